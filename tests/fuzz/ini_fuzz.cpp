@@ -9,17 +9,32 @@
 #include "fuzz_check.h"
 
 #include <cstdint>
+#include <unordered_set>
 
 namespace {
 
-// Every section, key and value as the document reports them.
+// Names compare with ASCII letters folded, as the document compares them.
+QString folded(const QString& name) {
+    QString out = name;
+    for (QChar& c : out)
+        if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + 32);
+    return out;
+}
+
+// Every section, key and value as the document reports them. A name that
+// repeats is looked up once: a lookup finds its first entry either way, and
+// going through every repeat made a long input cost the cube of its lines.
 bool sameContent(const vz::IniDocument& a, const vz::IniDocument& b) {
     const QStringList sections = a.sectionNames();
     if (sections != b.sectionNames()) return false;
+    std::unordered_set<QString> sectionsSeen;
     for (const QString& section : sections) {
+        if (!sectionsSeen.insert(folded(section)).second) continue;
         const QStringList keys = a.keyNames(section);
         if (keys != b.keyNames(section)) return false;
+        std::unordered_set<QString> keysSeen;
         for (const QString& key : keys) {
+            if (!keysSeen.insert(folded(key)).second) continue;
             if (a.value(section, key) != b.value(section, key)) return false;
             if (a.integer(section, key) != b.integer(section, key)) return false;
         }

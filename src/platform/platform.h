@@ -77,6 +77,13 @@ public:
     }
     // True when the fast shared-memory path is in use.
     virtual bool usesSharedMemory() const = 0;
+    // True while the source is being set up and has no picture yet (a
+    // screen-cast grant the user is still answering): a copy wanted now is
+    // worth trying again shortly. Any thread.
+    virtual bool starting() const { return false; }
+    // The user asked to see the screen: a source that was refused or ended
+    // before is asked for anew at the next copy. Any thread.
+    virtual void askAgain() {}
 
 private:
     QImage part_;  // captureScreenAt's copy, kept for the next call

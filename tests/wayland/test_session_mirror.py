@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """In a Wayland session without an X server: --start desktop shows what a
 Wayland client paints on the primary output, stretched, on the second output,
-and the output window is full screen there."""
+and the output window is full screen there; --start area shows a part of it."""
 
 import os
 import subprocess
@@ -37,8 +37,63 @@ def expected_colour(x, y):
     return grid.COLOURS[row * grid.COLS + col]
 
 
+# Part of Desktop: the 2 x 2 cells from the second column and row, stretched.
+AREA = (1920 // 4, 1080 // 3, 1920 // 2, 1080 * 2 // 3)
+
+
+def expected_area_colour(x, y):
+    _, _, _, sw, sh = wl.OUTPUT2
+    col = 1 + int((x + 0.5) * 2 / sw)
+    row = 1 + int((y + 0.5) * 2 / sh)
+    return grid.COLOURS[row * grid.COLS + col]
+
+
+def area_sample_points(width, height):
+    """The four cells' centres and points on both sides of the inner edges."""
+    def axis(size):
+        return [size // 4, size // 2 - grid.EDGE_GAP, size // 2 + grid.EDGE_GAP, size * 3 // 4]
+    return [(x, y) for y in axis(height) for x in axis(width)]
+
+
 class SessionMirrorTest(wl.SessionTest):
     def test_desktop_mirror_of_a_wayland_client_full_screen_on_output_2(self):
+        self.with_grid(lambda folder: self.check_mirror(folder, ["--start", "desktop"], expected_colour,
+                                                        grid.sample_points))
+
+    def test_part_of_desktop_shows_the_area_of_the_stream(self):
+        area = ",".join(str(v) for v in AREA)
+        self.with_grid(lambda folder: self.check_mirror(folder, ["--start", "area", area, "--view", "stretch"],
+                                                        expected_area_colour, area_sample_points))
+
+    def test_part_of_desktop_overlay_covers_the_primary_with_the_stream(self):
+        """The tray's Part of Desktop brings the area overlay full screen on the
+        primary output, showing the stream's picture. (The session has no
+        pointer device to drag with; the drag itself is tested on X11.)"""
+        def check(folder):
+            config = os.path.join(folder, "config")
+            os.makedirs(config)
+            with self.vivivoz(config_dir=config) as app:
+                app.wait_for_tray_item()
+                wl.TrayHost().click("Part of Desktop")
+
+                def overlay():
+                    return [(o, n["rect"]) for o, n in wl.windows_of(app.proc.pid)
+                            if o == wl.OUTPUT1[0] and n.get("fullscreen_mode") == 1]
+                _, _, _, pw, ph = wl.OUTPUT1
+                try:
+                    full = wl.wait_until("the area overlay full screen on HEADLESS-1", overlay, 30)
+                    self.assertEqual(full, [(wl.OUTPUT1[0], {"x": 0, "y": 0, "width": pw, "height": ph})])
+                    # The grid as the stream shows it (below the overlay's banner).
+                    centre = grid.cell_centre(2, 2, pw, ph)
+                    wl.wait_until("the grid on the overlay",
+                                  lambda: wl.close_to(wl.pixel(wl.grab_output(wl.OUTPUT1[0]), *centre),
+                                                      grid.COLOURS[2 * grid.COLS + 2], grid.TOLERANCE), 10)
+                except AssertionError as e:
+                    raise AssertionError(f"{e}\n{app.log()}") from None
+
+        self.with_grid(check)
+
+    def with_grid(self, check):
         with tempfile.TemporaryDirectory(prefix="vivivoz-wl-") as folder:
             painter = paint_grid_on_output1(folder)
             try:
@@ -49,38 +104,42 @@ class SessionMirrorTest(wl.SessionTest):
                     return all(wl.close_to(wl.pixel(shot, *grid.cell_centre(i % grid.COLS, i // grid.COLS, pw, ph)),
                                            c, 0) for i, c in enumerate(grid.COLOURS))
                 wl.wait_until("the grid on HEADLESS-1", grid_shown, 20)
-                self.check_mirror(folder)
+                check(folder)
             finally:
                 painter.terminate()
                 painter.wait(timeout=10)
 
-    def check_mirror(self, folder):
-        name, _, _, sw, sh = wl.OUTPUT2
+    def check_mirror(self, folder, args, expected, points):
         config = os.path.join(folder, "config")
         os.makedirs(config)
-        with self.vivivoz("--start", "desktop", config_dir=config) as app:
-            last = []
+        with self.vivivoz(*args, config_dir=config) as app:
+            self.check_output(app, expected, points)
 
-            def mirrored():
-                if not app.running():
-                    raise AssertionError(f"vivivoz ended with status {app.proc.returncode}\n{app.log()}")
-                shot = wl.grab_output(name)
-                last[:] = [f"at {x},{y}: want {expected_colour(x, y)}, got {wl.pixel(shot, x, y)}"
-                           for x, y in grid.sample_points(sw, sh)
-                           if not wl.close_to(wl.pixel(shot, x, y), expected_colour(x, y), grid.TOLERANCE)]
-                return not last
-            try:
-                wl.wait_until("the mirrored grid on HEADLESS-2", mirrored, 60, interval=0.5)
-            except AssertionError as e:
-                app.stop()
-                raise AssertionError(f"{e}: {len(last)} samples wrong:\n  " + "\n  ".join(last[:12])
-                                     + f"\n{app.log()}") from None
+    def check_output(self, app, expected, points):
+        """The output shows expected(x, y) at the points, full screen on HEADLESS-2."""
+        name, _, _, sw, sh = wl.OUTPUT2
+        last = []
 
-            # The output window: full screen, on the second output.
-            windows = wl.windows_of(app.proc.pid)
-            full = [(output, node["rect"]) for output, node in windows if node.get("fullscreen_mode") == 1]
-            self.assertEqual(full, [(name, {"x": 1920, "y": 0, "width": sw, "height": sh})],
-                             f"windows: {[(o, n.get('name'), n.get('fullscreen_mode'), n['rect']) for o, n in windows]}")
+        def mirrored():
+            if not app.running():
+                raise AssertionError(f"vivivoz ended with status {app.proc.returncode}\n{app.log()}")
+            shot = wl.grab_output(name)
+            last[:] = [f"at {x},{y}: want {expected(x, y)}, got {wl.pixel(shot, x, y)}"
+                       for x, y in points(sw, sh)
+                       if not wl.close_to(wl.pixel(shot, x, y), expected(x, y), grid.TOLERANCE)]
+            return not last
+        try:
+            wl.wait_until("the mirrored grid on HEADLESS-2", mirrored, 60, interval=0.5)
+        except AssertionError as e:
+            app.stop()
+            raise AssertionError(f"{e}: {len(last)} samples wrong:\n  " + "\n  ".join(last[:12])
+                                 + f"\n{app.log()}") from None
+
+        # The output window: full screen, on the second output.
+        windows = wl.windows_of(app.proc.pid)
+        full = [(output, node["rect"]) for output, node in windows if node.get("fullscreen_mode") == 1]
+        self.assertEqual(full, [(name, {"x": 1920, "y": 0, "width": sw, "height": sh})],
+                         f"windows: {[(o, n.get('name'), n.get('fullscreen_mode'), n['rect']) for o, n in windows]}")
 
 
 if __name__ == "__main__":

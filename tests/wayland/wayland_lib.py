@@ -15,6 +15,8 @@ import tempfile
 import time
 import unittest
 
+import dbus
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import e2e_lib  # noqa: E402  (run, wait_until, parse_ppm, pixel, close_to, Vivivoz)
 
@@ -74,6 +76,41 @@ class Vivivoz(e2e_lib.Vivivoz):
             wait_until("vivivoz's item in the tray", registered, timeout)
         except AssertionError as e:
             raise AssertionError(f"{e}\n{self.log()}") from None
+
+
+class TrayHost:
+    """Does what a tray host does over D-Bus with the one registered item."""
+
+    def __init__(self):
+        self.bus = dbus.SessionBus()
+        watcher = self.bus.get_object("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher")
+        items = dbus.Interface(watcher, "org.freedesktop.DBus.Properties").Get(
+            "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems")
+        service, _, path = str(items[0]).partition("/")
+        self.item = self.bus.get_object(service, "/" + path if path else "/StatusNotifierItem")
+        menu_path = dbus.Interface(self.item, "org.freedesktop.DBus.Properties").Get(
+            "org.kde.StatusNotifierItem", "Menu")
+        self.menu = dbus.Interface(self.bus.get_object(service, str(menu_path)), "com.canonical.dbusmenu")
+
+    def activate(self):
+        dbus.Interface(self.item, "org.kde.StatusNotifierItem").Activate(10, 10)
+
+    def click(self, label):
+        """Clicks the menu entry with that label (mnemonic marks left out)."""
+        _, layout = self.menu.GetLayout(0, -1, ["label"])
+        found = []
+
+        def walk(node):
+            entry, properties, children = node
+            if str(properties.get("label", "")).replace("&", "").replace("_", "") == label:
+                found.append(int(entry))
+            for child in children:
+                walk(child)
+        walk(layout)
+        if not found:
+            raise AssertionError(f"no menu entry {label!r}")
+        self.menu.AboutToShow(0)
+        self.menu.Event(found[0], "clicked", dbus.String("", variant_level=1), dbus.UInt32(0))
 
 
 class SessionTest(unittest.TestCase):

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -233,6 +234,54 @@ TEST(ImageViewFollowingFrames, PaintsOnlyWhatChangedSinceTheRenderItShows) {
     view.setFit(ViewFit::Stretch);
     view.setScaleFactor(2.0f);
     EXPECT_EQ(paintedAfter(renderOf(5, 4, small)), all);
+}
+
+// A mirror's frame that differs from the one shown in a few places (the
+// preview's path) shows what setPicture would, bit for bit, resampled and
+// painted there only; in the stretched and the 1:1 layout.
+TEST(ImageViewFollowingFrames, AFrameChangedInPlacesShowsWhatSetPictureWouldAndPaintsThereOnly) {
+    for (const ViewFit fit : {ViewFit::Stretch, ViewFit::Normal}) {
+        SCOPED_TRACE(int(fit));
+        PaintRecordingView view;
+        view.resize(200, 150);
+        view.setFit(fit);
+        view.show();
+        QDeadlineTimer exposed(5000);
+        while (!(view.windowHandle() && view.windowHandle()->isExposed()) && !exposed.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(view.windowHandle()->isExposed());
+        const auto paintedAfter = [&](const QImage& picture, std::uint64_t serial, std::uint64_t since,
+                                      const QRegion& changed) {
+            QApplication::processEvents();
+            view.painted = QRegion();
+            view.setFramePicture(picture, serial, since, changed);
+            QDeadlineTimer deadline(5000);
+            while (view.painted.isEmpty() && !deadline.hasExpired())
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+            return view.painted;
+        };
+        const QRegion all(view.rect());
+        QImage picture = gradient({400, 300});
+        EXPECT_EQ(paintedAfter(picture, 1, 0, {}), all);
+
+        // Changes at the centre (seen 1:1 too) and near a corner.
+        const QRegion changed = QRegion(190, 140, 12, 9) | QRegion(380, 290, 20, 10);
+        {
+            QPainter painter(&picture);
+            for (const QRect& r : changed) painter.fillRect(r, QColor(0, 0, 255));
+        }
+        const QRegion painted = paintedAfter(picture, 2, 1, changed);
+        EXPECT_FALSE(painted.isEmpty());
+        EXPECT_NE(painted, all);
+        ImageView reference;
+        reference.resize(view.size());
+        reference.setFit(fit);
+        reference.setPicture(picture);
+        EXPECT_EQ(view.rendered(), reference.rendered());
+
+        // Not the frame the view shows: new throughout.
+        EXPECT_EQ(paintedAfter(picture, 4, 3, changed), all);
+    }
 }
 
 TEST_F(ImageViewTest, ScaleFactorIsRaisedToAThousandth) {

@@ -50,6 +50,7 @@ private:
     ScreenCapture* screen_;
     const MonitorWatch& monitors_;
     QTimer snapshotTimer_;  // running: the snapshot is still to be taken
+    int waitedForSourceMs_ = 0;
     AreaPurpose purpose_ = AreaPurpose::None;
     QImage snapshot_;
 };

@@ -56,7 +56,7 @@ Controller::Controller(Platform& platform, FramePipeline::Mode mode, QObject* pa
     connect(&area_, &AreaSelection::snapshotFailed, &frames_, &FrameFeed::reportFailure);
     // The feed's frames go to the views; a frame of the mirror puts the
     // picture view in front.
-    connect(&frames_, &FrameFeed::previewFrame, this, &Controller::previewPicture);
+    connect(&frames_, &FrameFeed::previewFrame, this, &Controller::previewFrame);
     connect(&frames_, &FrameFeed::outputCurrent, this, [this](const QImage& picture) { outputFrame_ = picture; });
     connect(&frames_, &FrameFeed::outputScaled, this, [this](const CapturedFrame& frame) {
         setSurface(OutputSurface::Picture);
@@ -278,6 +278,8 @@ void Controller::startDesktopCapture(DesktopScope scope, SourceChoice choice) {
     scope_ = scope;
     setSource(Source::Desktop, choice);
     clearOutput();
+    // A screen-cast refused or ended earlier is asked for again.
+    if (platform_.screen) platform_.screen->askAgain();
     frames_.restart();
 }
 

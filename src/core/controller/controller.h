@@ -309,6 +309,9 @@ signals:
     void outputBlanked(bool light);                        // black output, picture dropped
     void outputPictureDropped();                           // the output's picture removed
     void previewPicture(const QImage& picture);
+    // A mirror's frame for the preview: when `since` is the frame it shows,
+    // only `changed` (picture coordinates) differs (see FrameFeed).
+    void previewFrame(const QImage& picture, std::uint64_t serial, std::uint64_t since, const QRegion& changed);
     void previewCleared();
     void bannerHideRequested();                              // the scrolling text goes
     void bannerSendRequested(const vz::BannerOrder& order);  // the scrolling text comes

@@ -39,6 +39,7 @@ void FrameFeed::stop() {
 
 void FrameFeed::forget() {
     ++ticket_;
+    previewChangeKnown_ = false;
     desktopFrame_ = QImage();
     lastScaled_ = CapturedFrame();
 }
@@ -50,8 +51,11 @@ void FrameFeed::tick() {
         // on the screen).
         const std::uint64_t serial = lastScaled_.serial;
         if (o.previewShown && !desktopFrame_.isNull() && previewSerial_ != serial) {
+            const std::uint64_t since = previewChangeKnown_ ? previewSerial_ : 0;
+            emit previewFrame(desktopFrame_, serial, since, since ? previewChanged_ : QRegion());
             previewSerial_ = serial;
-            emit previewFrame(desktopFrame_);
+            previewChanged_ = QRegion();
+            previewChangeKnown_ = true;
         }
         if (o.outputShown) {
             emit outputCurrent(desktopFrame_);
@@ -94,6 +98,12 @@ void FrameFeed::takeFinished() {
     if (frame.ticket != ticket_) return;  // made for the previous source
     const FeedOrder o = order_();
     if (o.kind == FeedOrder::Kind::Desktop) {
+        // The preview's changes add up while each frame follows the last.
+        if (o.previewShown && previewChangeKnown_ && frame.since != 0 && frame.since == lastScaled_.serial &&
+            !desktopFrame_.isNull() && frame.picture.size() == desktopFrame_.size())
+            previewChanged_ += frame.changed;
+        else
+            previewChangeKnown_ = false;
         desktopFrame_ = frame.picture;
         lastScaled_ = std::move(frame);
         lastScaled_.picture = desktopFrame_;
@@ -101,7 +111,7 @@ void FrameFeed::takeFinished() {
     } else if (o.kind == FeedOrder::Kind::Window) {
         // A window's frame is shown at the tick that made it.
         emit windowFrame(frame.picture);
-        if (o.previewShown) emit previewFrame(frame.picture);
+        if (o.previewShown) emit previewFrame(frame.picture, 0, 0, QRegion());
     }
 }
 

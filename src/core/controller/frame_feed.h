@@ -79,7 +79,11 @@ public:
     FramePipeline& pipeline() { return *pipeline_; }
 
 signals:
-    void previewFrame(const QImage& picture);
+    // For the preview: frame `serial` of the mirror. When `since` is not 0
+    // the picture differs from frame `since`, the one the preview was handed
+    // last, only in `changed` (picture coordinates); a window's frames come
+    // with 0, 0 and nothing changed (new throughout).
+    void previewFrame(const QImage& picture, std::uint64_t serial, std::uint64_t since, const QRegion& changed);
     // The desktop frame the output holds now (every tick while it is shown).
     void outputCurrent(const QImage& picture);
     // Show on the running output: the frame already scaled for its layout,
@@ -108,6 +112,10 @@ private:
     std::uint64_t ticket_ = 1;
     std::uint64_t outputSerial_ = 0;   // the frame the output shows; 0: none or changed since
     std::uint64_t previewSerial_ = 0;  // the same for the preview
+    // Where the frames taken since the preview's differ from it; known only
+    // while each frame followed the one before and the preview was up.
+    QRegion previewChanged_;
+    bool previewChangeKnown_ = false;
     bool failureReported_ = false;
 };
 

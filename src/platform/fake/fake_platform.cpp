@@ -38,13 +38,18 @@ public:
         if (d_.captureFails) return false;
         ++d_.screenCaptures;
         d_.captureRects.append(rect);
-        copyRect(d_.screen, rect, into);
+        startingNow_ = d_.startingCaptures > 0;
+        if (startingNow_) --d_.startingCaptures;
+        copyRect(startingNow_ ? QImage() : d_.screen, rect, into);
         return true;
     }
     bool usesSharedMemory() const override { return true; }
+    bool starting() const override { return startingNow_; }
+    void askAgain() override { ++d_.askedAgain; }
 
 private:
     FakeDesktop& d_;
+    bool startingNow_ = false;
 };
 
 class FakePointer final : public Pointer {

@@ -32,7 +32,11 @@ struct FakeDesktop {
     QImage screen;                   // root-window content; null means all black
     bool captureFails = false;       // makes captureScreen fail
     int screenCaptures = 0;          // how many captures were made
-    QVector<QRect> captureRects;     // what each capture copied
+    // Captures that still find the source starting (black, starting() true),
+    // as a screen cast the user has not granted yet; and the askAgain calls.
+    int startingCaptures = 0;
+    int askedAgain = 0;
+    QVector<QRect> captureRects;  // what each capture copied
     QPoint pointer{100, 100};
     QImage cursor;  // empty: no cursor image
     QPoint cursorHotSpot;

@@ -17,9 +17,24 @@ ScreenCast::~ScreenCast() {
 }
 
 void ScreenCast::request() {
-    if (requested_.exchange(true)) return;
+    State expected = State::NotAsked;
+    if (!state_.compare_exchange_strong(expected, State::Asked)) return;
     QMetaObject::invokeMethod(
         this, [this] { begin(); }, Qt::QueuedConnection);
+}
+
+bool ScreenCast::starting() const { return state_ == State::Asked && !frames_->hasPicture(); }
+
+void ScreenCast::askAgain() {
+    State expected = State::Ended;
+    state_.compare_exchange_strong(expected, State::NotAsked);
+}
+
+// The last picture stays on show; the user is told why it no longer changes.
+void ScreenCast::ended(const QString& report) {
+    stream_.reset();
+    state_ = State::Ended;
+    if (tell_) tell_(report);
 }
 
 void ScreenCast::keepGrant(const QString& stored, std::function<void(const QString&)> store) {
@@ -28,20 +43,14 @@ void ScreenCast::keepGrant(const QString& stored, std::function<void(const QStri
 }
 
 void ScreenCast::begin() {
-    auto report = [this](const QString& why) {
-        if (tell_) tell_(QStringLiteral("The desktop cannot be mirrored: %1.").arg(why));
-    };
+    auto report = [this](const QString& why) { ended(QStringLiteral("The desktop cannot be mirrored: %1.").arg(why)); };
     ScreenCastPortal::Handlers handlers;
     handlers.restoreToken = [this](const QString& token) {
         if (token == storedToken_) return;
         storedToken_ = token;
         if (storeToken_) storeToken_(token);
     };
-    handlers.failed = [this, report](const QString& why) {
-        // The last picture stays; the PipeWire side may have ended already.
-        stream_.reset();
-        report(why);
-    };
+    handlers.failed = report;
     handlers.started = [this, report](int fd, std::uint32_t node, QRect area) {
         frames_->setOrigin(area.isNull() && primaryOrigin_ ? primaryOrigin_() : area.topLeft());
         QString error;
@@ -51,15 +60,13 @@ void ScreenCast::begin() {
             fd, node, frames_,
             [this](const QString& why) {
                 QMetaObject::invokeMethod(
-                    this,
-                    [this, why] {
-                        if (tell_) tell_(QStringLiteral("The desktop mirror stopped: %1.").arg(why));
-                    },
+                    this, [this, why] { ended(QStringLiteral("The desktop mirror stopped: %1.").arg(why)); },
                     Qt::QueuedConnection);
             },
             &error);
         if (!stream_) report(error);
     };
+    stream_.reset();
     portal_ = std::make_unique<ScreenCastPortal>(bus_, std::move(handlers));
     portal_->start(storedToken_);
 }

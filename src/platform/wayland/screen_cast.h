@@ -34,18 +34,26 @@ public:
     const std::shared_ptr<CastFrames>& frames() const { return frames_; }
     // Starts the stream unless it was asked for already. Any thread.
     void request();
+    // Asked for and no picture yet, neither refused nor ended. Any thread.
+    bool starting() const;
+    // After a refusal or the stream's end, the next request asks the portal
+    // again (a user who said no, or whose stream stopped, is asked once
+    // more when choosing to see the screen again). Any thread.
+    void askAgain();
     // The portal's restore token from the previous run, and where to keep a
     // new one. Call before the first request, on this object's thread.
     void keepGrant(const QString& stored, std::function<void(const QString&)> store);
 
 private:
     void begin();
+    void ended(const QString& report);
 
     QDBusConnection bus_;
     std::function<QPoint()> primaryOrigin_;
     Tell tell_;
     std::shared_ptr<CastFrames> frames_ = std::make_shared<CastFrames>();
-    std::atomic<bool> requested_{false};
+    enum class State { NotAsked, Asked, Ended };
+    std::atomic<State> state_{State::NotAsked};
     QString storedToken_;
     std::function<void(const QString&)> storeToken_;
     std::unique_ptr<ScreenCastPortal> portal_;

@@ -84,6 +84,8 @@ public:
         return cast_->frames()->copy(rect, into);
     }
     bool usesSharedMemory() const override { return true; }
+    bool starting() const override { return cast_->starting(); }
+    void askAgain() override { cast_->askAgain(); }
 
 private:
     std::shared_ptr<ScreenCast> cast_;

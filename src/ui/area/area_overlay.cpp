@@ -1,6 +1,7 @@
 #include "ui/area/area_overlay.h"
 
 #include "ui/widgets/background.h"
+#include "ui/widgets/stacking.h"
 #include "ui/widgets/ui_font.h"
 
 #include <QKeyEvent>
@@ -63,7 +64,7 @@ void AreaOverlay::bringUp() {
     // shift one against the other).
     QRect primary = controller_.screens().desk().logicalPrimary();
     if (primary.isEmpty()) primary = QRect(QPoint(0, 0), picture_.size());
-    setGeometry(primary);
+    stacking::coverMonitor(this, primary);
     show();
     raise();
     activateWindow();

@@ -214,13 +214,7 @@ void OutputWindow::setFullScreenOn(const QRect& monitor) {
     // The window is given the monitor's geometry itself rather than asking
     // the window manager to maximise it, which some managers refuse or do
     // on another monitor.
-    setGeometry(monitor);
-    if (stacking::windowSystemPlacesWindows()) {
-        // Wayland lets no window place itself: full screen is asked on the
-        // monitor's screen (the geometry first, or Qt keeps the old screen).
-        if (QScreen* screen = QGuiApplication::screenAt(monitor.center())) setScreen(screen);
-        setWindowState(windowState() | Qt::WindowFullScreen);
-    }
+    stacking::coverMonitor(this, monitor);
     if (wasVisible && !isVisible()) show();
 }
 

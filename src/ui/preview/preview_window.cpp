@@ -82,6 +82,7 @@ PreviewWindow::PreviewWindow(Controller& controller)
     resize(kClientSize + QSize(2 * kEdge, 2 * kEdge));
 
     connect(&controller_, &Controller::previewPicture, previewView, &ImageView::setPicture);
+    connect(&controller_, &Controller::previewFrame, previewView, &ImageView::setFramePicture);
     connect(&controller_, &Controller::previewCleared, previewView, &ImageView::clearPicture);
     connect(&controller_, &Controller::bannerHideRequested, bannerStrip, &QWidget::hide);
     connect(&controller_, &Controller::bannerSendRequested, this, [this](const BannerOrder& order) {

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRegion>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vz {
@@ -22,11 +23,37 @@ ImageView::~ImageView() = default;
 
 void ImageView::setPicture(const QImage& picture) {
     if (&picture != &picture_) copyInto(picture, picture_);  // our own picture again: just repaint
+    pictureFrame_ = 0;
     invalidate();
+}
+
+void ImageView::setFramePicture(const QImage& picture, std::uint64_t serial, std::uint64_t since,
+                                const QRegion& changed) {
+    // Worth it only on a render kept for the current layout.
+    const bool follows = since != 0 && since == pictureFrame_ && renderValid_ && picture.size() == picture_.size() &&
+                         picture.format() == picture_.format() && picture.format() == QImage::Format_RGB32;
+    if (!follows) {
+        setPicture(picture);
+        pictureFrame_ = serial;
+        return;
+    }
+    pictureFrame_ = serial;
+    const QRegion within = changed & picture.rect();
+    for (const QRect& r : within)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::copy_n(reinterpret_cast<const QRgb*>(picture.constScanLine(y)) + r.left(), r.width(),
+                        reinterpret_cast<QRgb*>(picture_.scanLine(y)) + r.left());
+    QRegion viewChanged;
+    if (render_.direct)  // painted from picture_ itself
+        viewChanged = within.translated(render_.visible.topLeft() - render_.sourceAt) & render_.visible;
+    else
+        viewChanged = renderViewChanged(picture_, layout(), render_, within, *scratch_);
+    update(desk::covering(viewChanged, 1.0 / devicePixelRatioF()));
 }
 
 void ImageView::clearPicture() {
     picture_ = QImage();
+    pictureFrame_ = 0;
     invalidate();
 }
 

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 
 namespace vz {
@@ -28,6 +29,11 @@ public:
     // When `render` follows the render shown (its `since` is that one's
     // `frame`), only its `changed` rectangles are painted again.
     void setRenderedPicture(const QImage& picture, const ViewRender& render);
+    // Takes frame `serial` of a sequence like setPicture. When the view still
+    // holds frame `since` (not 0) and `picture` differs from it only in
+    // `changed` (picture coordinates), only those parts are copied,
+    // resampled and painted again; the result is the same as setPicture's.
+    void setFramePicture(const QImage& picture, std::uint64_t serial, std::uint64_t since, const QRegion& changed);
     // Removes the picture (the view shows only its background).
     void clearPicture();
     const QImage& picture() const { return picture_; }
@@ -65,6 +71,7 @@ private:
     void paintContent(QPainter& painter, const QRegion& area) const;
     ViewLayout layout() const { return {pixelSize(), fit_, factor_}; }
     QImage picture_;
+    std::uint64_t pictureFrame_ = 0;  // the frame picture_ holds (setFramePicture); 0: another picture
     // The cache: what the view shows of picture_, filled lazily before
     // painting and whenever the picture, the size, the mode or the factor change.
     mutable ViewRender render_;

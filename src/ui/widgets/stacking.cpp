@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -102,5 +103,12 @@ void install(QApplication* application) {
 }
 
 bool windowSystemPlacesWindows() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+void coverMonitor(QWidget* window, const QRect& monitor) {
+    window->setGeometry(monitor);
+    if (!windowSystemPlacesWindows()) return;
+    if (QScreen* screen = QGuiApplication::screenAt(monitor.center())) window->setScreen(screen);
+    window->setWindowState(window->windowState() | Qt::WindowFullScreen);
+}
 
 }  // namespace vz::stacking

@@ -5,6 +5,7 @@
 // a dialog the user must answer is open, so that nothing hides it.
 
 class QApplication;
+class QRect;
 class QWidget;
 
 namespace vz::stacking {
@@ -39,6 +40,12 @@ bool staysOnTop(const QWidget* window);
 // which stays above which (Wayland): a position given to a window is not
 // honoured, and neither is staying on top; full screen on a chosen screen is.
 bool windowSystemPlacesWindows();
+
+// Gives `window` the whole of `monitor` (desktop coordinates). The geometry
+// does it where the program places its windows; elsewhere full screen is
+// asked on the monitor's screen, the geometry set first (or Qt keeps the old
+// screen).
+void coverMonitor(QWidget* window, const QRect& monitor);
 
 // Watches the application's windows for dialogs shown and hidden; once per
 // program, before the first window is shown.

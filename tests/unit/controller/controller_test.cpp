@@ -45,6 +45,8 @@ struct Views {
     int fullBlanks = 0, lightBlanks = 0;
     QImage preview;
     int previewPictures = 0;
+    std::uint64_t previewSince = 0;  // of the last mirror frame previewed
+    QRegion previewChanged;
     int windowSourceLost = 0;
     QVector<bool> running;  // every runningChanged
     QVector<OutputSurface> surfaces;
@@ -69,6 +71,13 @@ struct Views {
             preview = p;
             ++previewPictures;
         });
+        QObject::connect(&c, &Controller::previewFrame, &c,
+                         [this](const QImage& p, std::uint64_t, std::uint64_t since, const QRegion& changed) {
+                             preview = p;
+                             ++previewPictures;
+                             previewSince = since;
+                             previewChanged = changed;
+                         });
         QObject::connect(&c, &Controller::previewCleared, &c, [this] { preview = QImage(); });
         QObject::connect(&c, &Controller::windowSourceLost, &c, [this] { ++windowSourceLost; });
         QObject::connect(&c, &Controller::runningChanged, &c, [this](bool on) { running << on; });
@@ -213,6 +222,23 @@ TEST_F(ControllerTest, NothingIsCapturedUntilTheAreaSelectionContinues) {
     EXPECT_EQ(c->desktopScope(), DesktopScope::Area);
     EXPECT_EQ(c->sourceChoice(), SourceChoice::Area);
     EXPECT_TRUE(c->frames().ticking());
+}
+
+// A screen cast the user is still granting gives black pictures: the
+// snapshot waits for the first real one, and choosing to see the screen asks
+// a source refused before once more.
+TEST_F(ControllerTest, TheAreaSnapshotWaitsForAScreenSourceBeingGranted) {
+    setScreen(Red);
+    desktop.startingCaptures = 2;
+    c->startArea();
+    ASSERT_TRUE(pumpUntil([&] { return !c->area().snapshotPending(); }));
+    EXPECT_EQ(desktop.screenCaptures, 3);
+    EXPECT_EQ(c->area().snapshot().pixel(0, 0), Red);
+    EXPECT_EQ(desktop.askedAgain, 1);
+    c->area().cancel();
+
+    c->startDesktop();
+    EXPECT_EQ(desktop.askedAgain, 2);
 }
 
 TEST_F(ControllerTest, AreaScopeCapturesTheAreaOnly) {

@@ -34,7 +34,11 @@ protected:
         sources.changes = platform.screenChanges.get();
         feed = std::make_unique<FrameFeed>(sources, FramePipeline::Mode::Inline, [this] { return order; });
         feed->setTimer(handTimers(&timer));
-        QObject::connect(feed.get(), &FrameFeed::previewFrame, [this](const QImage& p) { preview << first(p); });
+        QObject::connect(feed.get(), &FrameFeed::previewFrame,
+                         [this](const QImage& p, std::uint64_t serial, std::uint64_t since, const QRegion& changed) {
+                             preview << first(p);
+                             previewed << Previewed{serial, since, changed};
+                         });
         QObject::connect(feed.get(), &FrameFeed::outputCurrent, [this](const QImage& p) { current = p; });
         QObject::connect(feed.get(), &FrameFeed::outputPicture, [this](const QImage& p) { output << first(p); });
         QObject::connect(feed.get(), &FrameFeed::outputScaled,
@@ -61,7 +65,12 @@ protected:
     std::unique_ptr<FrameFeed> feed;
     HandTimer* timer = nullptr;
     QVector<QRgb> preview, output, windows;  // first() of each picture handed on
-    QVector<QSize> scaled;                   // the view each scaled frame was made for
+    struct Previewed {
+        std::uint64_t serial, since;
+        QRegion changed;
+    };
+    QVector<Previewed> previewed;
+    QVector<QSize> scaled;  // the view each scaled frame was made for
     QImage current;
     int lost = 0;
 };
@@ -147,6 +156,44 @@ TEST_F(FrameFeedTest, DesktopFramesGoOutOneTickLateAndOnlyOnce) {
     feed->tick();
     EXPECT_EQ(output.last(), Red);
     EXPECT_EQ(preview.last(), Red);
+}
+
+// The preview is told what changed since the frame it was handed last; after
+// a gap in the chain (hidden, another source) it is handed a frame new
+// throughout.
+TEST_F(FrameFeedTest, ThePreviewIsToldWhatChangedSinceItsFrame) {
+    mirrorDesktop();
+    feed->tick();
+    desktop.screenChanges = QRegion(10, 10, 5, 5);
+    feed->tick();  // hands the first frame, captures the second
+    ASSERT_EQ(previewed.size(), 1);
+    EXPECT_EQ(previewed[0].since, 0u);
+
+    desktop.screenChanges = QRegion(100, 100, 5, 5);
+    feed->tick();  // the second: since the first
+    ASSERT_EQ(previewed.size(), 2);
+    EXPECT_EQ(previewed[1].since, previewed[0].serial);
+    EXPECT_EQ(previewed[1].changed, QRegion(10, 10, 5, 5));
+    feed->tick();
+    ASSERT_EQ(previewed.size(), 3);
+    EXPECT_EQ(previewed[2].since, previewed[1].serial);
+    EXPECT_EQ(previewed[2].changed, QRegion(100, 100, 5, 5));
+
+    // Hidden while a frame came: new throughout.
+    order.previewShown = false;
+    desktop.screenChanges = QRegion(300, 300, 5, 5);
+    feed->tick();
+    order.previewShown = true;
+    feed->tick();
+    ASSERT_EQ(previewed.size(), 4);
+    EXPECT_EQ(previewed[3].since, 0u);
+
+    feed->forget();
+    desktop.screenChanges = QRegion(400, 400, 5, 5);
+    feed->tick();
+    feed->tick();
+    ASSERT_EQ(previewed.size(), 5);
+    EXPECT_EQ(previewed[4].since, 0u);
 }
 
 TEST_F(FrameFeedTest, TheOutputGetsTheScaledFrameOnlyForItsLayout) {

@@ -221,9 +221,9 @@ QString usageText() {
         "to the running copy and exits (status 0 when the running copy took them).\n"
         "\n"
         "In a Wayland session (WAYLAND_DISPLAY without DISPLAY, or --platform wayland)\n"
-        "the desktop is mirrored through the screen-cast portal; the shortcuts work\n"
-        "while a Vivivoz window has the focus; the window mirror and the cursor lock\n"
-        "need X11.\n"
+        "the desktop is mirrored through the screen-cast portal; the shortcuts go\n"
+        "through the global-shortcuts portal, or work while a Vivivoz window has the\n"
+        "focus where there is none; the window mirror and the cursor lock need X11.\n"
         "\n"
         "Exit status: 0 success; 1 the program could not run (no display, the\n"
         "running copy did not answer); 2 wrong options or values (nothing changed).\n");

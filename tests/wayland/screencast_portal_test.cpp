@@ -3,6 +3,8 @@
 // portal going away while the stream runs.
 
 #include "platform/wayland/screencast_portal.h"
+#include "fake_portal.h"
+#include "private_bus.h"
 #include "pump_events.h"
 
 #include <QDBusArgument>
@@ -13,7 +15,6 @@
 #include <QDBusObjectPath>
 #include <QDBusUnixFileDescriptor>
 #include <QCoreApplication>
-#include <QProcess>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -84,9 +85,7 @@ public:
 
 public slots:
     QDBusObjectPath CreateSession(const QVariantMap& options, const QDBusMessage& message) {
-        const QString session =
-            QStringLiteral("/org/freedesktop/portal/desktop/session/%1/%2")
-                .arg(sender(message), options.value(QStringLiteral("session_handle_token")).toString());
+        const QString session = test::portalSessionPath(message, options);
         return respond(message, options, 0, {{QStringLiteral("session_handle"), session}});
     }
     QDBusObjectPath SelectSources(const QDBusObjectPath&, const QVariantMap& options, const QDBusMessage& message) {
@@ -106,20 +105,8 @@ public slots:
     }
 
 private:
-    static QString sender(const QDBusMessage& message) {
-        QString s = message.service().mid(1);
-        return s.replace(QLatin1Char('.'), QLatin1Char('_'));
-    }
     QDBusObjectPath respond(const QDBusMessage& message, const QVariantMap& options, uint code, QVariantMap results) {
-        const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
-                                 .arg(sender(message), options.value(QStringLiteral("handle_token")).toString());
-        QTimer::singleShot(0, this, [this, path, code, results] {
-            QDBusMessage response = QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.portal.Request"),
-                                                               QStringLiteral("Response"));
-            response << code << results;
-            bus_.send(response);
-        });
-        return QDBusObjectPath(path);
+        return test::respondLater(bus_, this, message, options, code, std::move(results));
     }
     QDBusConnection bus_;
 };
@@ -134,14 +121,10 @@ protected:
         qDBusRegisterMetaType<PortalStream>();
         qDBusRegisterMetaType<QList<PortalStream>>();
         qDBusRegisterMetaType<PortalPair>();
-        daemon_.start(QStringLiteral("dbus-daemon"),
-                      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-        ASSERT_TRUE(daemon_.waitForStarted(5000)) << "dbus-daemon is missing (scripts/deps installs it)";
-        ASSERT_TRUE(test::pumpUntil([this] { return daemon_.canReadLine(); }, 10000));
-        const QString address = QString::fromUtf8(daemon_.readLine()).trimmed();
-        const QString tag = QString::number(reinterpret_cast<quintptr>(this));
-        program_.emplace(QDBusConnection::connectToBus(address, QStringLiteral("program") + tag));
-        portalBus_.emplace(QDBusConnection::connectToBus(address, QStringLiteral("portal") + tag));
+        bus_ = std::make_unique<test::PrivateBus>();
+        ASSERT_TRUE(bus_->start()) << "dbus-daemon is missing (scripts/deps installs it)";
+        program_.emplace(bus_->connect(QStringLiteral("program")));
+        portalBus_.emplace(bus_->connect(QStringLiteral("portal")));
         ASSERT_TRUE(program_->isConnected() && portalBus_->isConnected());
         int fds[2];
         ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
@@ -151,10 +134,9 @@ protected:
     void TearDown() override {
         portal_.reset();
         fake_.reset();
-        if (program_) QDBusConnection::disconnectFromBus(program_->name());
-        if (portalBus_) QDBusConnection::disconnectFromBus(portalBus_->name());
-        daemon_.terminate();
-        daemon_.waitForFinished(5000);
+        program_.reset();
+        portalBus_.reset();
+        bus_.reset();
         if (readEnd_ >= 0) ::close(readEnd_);
         if (startedFd >= 0) ::close(startedFd);
     }
@@ -196,7 +178,7 @@ protected:
     std::optional<QDBusConnection> portalBus_;
 
 private:
-    QProcess daemon_;
+    std::unique_ptr<test::PrivateBus> bus_;
     std::optional<QDBusConnection> program_;
     int readEnd_ = -1;
 };

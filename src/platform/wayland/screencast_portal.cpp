@@ -1,5 +1,7 @@
 #include "platform/wayland/screencast_portal.h"
 
+#include "platform/wayland/portal_requests.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -16,10 +18,7 @@ namespace vz::wayland {
 
 namespace {
 
-const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kScreenCast = QStringLiteral("org.freedesktop.portal.ScreenCast");
-const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
-const QString kSession = QStringLiteral("org.freedesktop.portal.Session");
 
 constexpr uint kMonitorSource = 1;
 constexpr uint kEmbeddedCursor = 2;
@@ -38,21 +37,19 @@ QPoint pointOf(const QVariant& value, bool* ok) {
     return {x, y};
 }
 
-QString objectPathText(const QVariant& value) {
-    if (value.canConvert<QDBusObjectPath>() && value.userType() == qMetaTypeId<QDBusObjectPath>())
-        return value.value<QDBusObjectPath>().path();
-    return value.toString();
-}
-
 }  // namespace
 
 ScreenCastPortal::ScreenCastPortal(QDBusConnection bus, Handlers handlers, QString service, QObject* parent)
-    : QObject(parent), bus_(std::move(bus)), handlers_(std::move(handlers)), service_(std::move(service)) {}
+    : QObject(parent),
+      bus_(std::move(bus)),
+      handlers_(std::move(handlers)),
+      service_(std::move(service)),
+      requests_(new PortalRequests(bus_, service_, this)) {}
 
 ScreenCastPortal::~ScreenCastPortal() {
-    stopListening();
+    requests_->stop();
     if (!sessionPath_.isEmpty() && bus_.isConnected())
-        bus_.send(QDBusMessage::createMethodCall(service_, sessionPath_, kSession, QStringLiteral("Close")));
+        bus_.send(QDBusMessage::createMethodCall(service_, sessionPath_, kPortalSession, QStringLiteral("Close")));
 }
 
 void ScreenCastPortal::start(const QString& restoreToken) {
@@ -80,70 +77,26 @@ void ScreenCastPortal::start(const QString& restoreToken) {
             version_ = reply.value().value(QStringLiteral("version"), 1).toUInt();
             cursorModes_ = reply.value().value(QStringLiteral("AvailableCursorModes"), 0).toUInt();
         }
-        const QString session = QStringLiteral("vivivoz%1").arg(++tokens_);
+        const QString session = requests_->newToken();
         call(QStringLiteral("CreateSession"), {QVariantMap{{QStringLiteral("session_handle_token"), session}}},
              Step::CreatingSession);
     });
 }
 
-QString ScreenCastPortal::listen(const QString& token) {
-    // The request's path is known before the call, so the answer cannot come
-    // before we listen: /org/freedesktop/portal/desktop/request/SENDER/TOKEN.
-    QString sender = bus_.baseService().mid(1);
-    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-    const QString path = QStringLiteral("%1/request/%2/%3").arg(kPortalPath, sender, token);
-    stopListening();
-    requestPath_ = path;
-    bus_.connect(service_, path, kRequest, QStringLiteral("Response"), this, SLOT(onResponse(uint, QVariantMap)));
-    return path;
-}
-
-void ScreenCastPortal::stopListening() {
-    if (requestPath_.isEmpty()) return;
-    bus_.disconnect(service_, requestPath_, kRequest, QStringLiteral("Response"), this,
-                    SLOT(onResponse(uint, QVariantMap)));
-    requestPath_.clear();
-}
-
 void ScreenCastPortal::call(const QString& method, const QList<QVariant>& arguments, Step next) {
-    QList<QVariant> args = arguments;
-    const QString token = QStringLiteral("vivivoz%1").arg(++tokens_);
-    QVariantMap options = args.takeLast().toMap();
-    options.insert(QStringLiteral("handle_token"), token);
-    args.append(options);
-    const QString expected = listen(token);
     step_ = next;
-
-    QDBusMessage message = QDBusMessage::createMethodCall(service_, kPortalPath, kScreenCast, method);
-    message.setArguments(args);
-    auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(message), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, method, expected](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
-        if (step_ == Step::Failed) return;
-        const QDBusPendingReply<QDBusObjectPath> reply = *w;
-        if (reply.isError()) {
-            const bool missing = reply.error().type() == QDBusError::ServiceUnknown ||
-                                 reply.error().type() == QDBusError::UnknownInterface ||
-                                 reply.error().type() == QDBusError::UnknownMethod;
-            fail(missing
+    requests_->call(
+        kScreenCast, method, arguments, [this](uint code, const QVariantMap& results) { answered(code, results); },
+        [this, method](const QDBusError& error) {
+            if (step_ == Step::Failed) return;
+            fail(PortalRequests::meansMissing(error)
                      ? QStringLiteral("the desktop offers no screen-cast portal, so Vivivoz cannot see the screen")
-                     : QStringLiteral("the screen-cast portal refused %1: %2").arg(method, reply.error().message()));
-            return;
-        }
-        // An old portal may name the request otherwise: follow it there.
-        const QString handle = reply.value().path();
-        if (handle != expected && requestPath_ == expected) {
-            stopListening();
-            requestPath_ = handle;
-            bus_.connect(service_, handle, kRequest, QStringLiteral("Response"), this,
-                         SLOT(onResponse(uint, QVariantMap)));
-        }
-    });
+                     : QStringLiteral("the screen-cast portal refused %1: %2").arg(method, error.message()));
+        });
 }
 
-void ScreenCastPortal::onResponse(uint code, const QVariantMap& results) {
-    if (calledFromDBus() && message().path() != requestPath_) return;
-    stopListening();
+void ScreenCastPortal::answered(uint code, const QVariantMap& results) {
+    if (step_ == Step::Failed) return;
     if (code != 0) {
         fail(code == 1 ? QStringLiteral("the screen cast was not allowed (cancelled in the desktop's dialog)")
                        : QStringLiteral("the desktop could not start the screen cast"));
@@ -156,7 +109,8 @@ void ScreenCastPortal::onResponse(uint code, const QVariantMap& results) {
                 fail(QStringLiteral("the screen-cast portal made no session"));
                 return;
             }
-            bus_.connect(service_, sessionPath_, kSession, QStringLiteral("Closed"), this, SLOT(onSessionClosed()));
+            bus_.connect(service_, sessionPath_, kPortalSession, QStringLiteral("Closed"), this,
+                         SLOT(onSessionClosed()));
             selectSources();
             break;
         case Step::SelectingSources: startStream(); break;
@@ -245,7 +199,7 @@ void ScreenCastPortal::onSessionClosed() {
 }
 
 void ScreenCastPortal::fail(const QString& why) {
-    stopListening();
+    requests_->stop();
     step_ = Step::Failed;
     if (handlers_.failed) handlers_.failed(why);
 }

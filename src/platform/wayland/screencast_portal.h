@@ -8,7 +8,6 @@
 // event loop of the thread the object lives on.
 
 #include <QDBusConnection>
-#include <QDBusContext>
 #include <QObject>
 #include <QRect>
 #include <QString>
@@ -22,7 +21,9 @@ class QDBusServiceWatcher;
 
 namespace vz::wayland {
 
-class ScreenCastPortal : public QObject, protected QDBusContext {
+class PortalRequests;
+
+class ScreenCastPortal : public QObject {
     Q_OBJECT
 public:
     static inline const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
@@ -51,13 +52,11 @@ public:
     Step step() const { return step_; }
 
 private slots:
-    void onResponse(uint code, const QVariantMap& results);
     void onSessionClosed();
 
 private:
     void call(const QString& method, const QList<QVariant>& arguments, Step next);
-    QString listen(const QString& token);
-    void stopListening();
+    void answered(uint code, const QVariantMap& results);
     void selectSources();
     void startStream();
     void openRemote(std::uint32_t node, QRect area);
@@ -69,9 +68,8 @@ private:
     QDBusServiceWatcher* watcher_ = nullptr;
     Step step_ = Step::Idle;
     QString restoreToken_;
-    QString requestPath_;  // the request whose Response is awaited
+    PortalRequests* requests_;
     QString sessionPath_;
-    int tokens_ = 0;
     uint version_ = 1;      // the portal's interface version
     uint cursorModes_ = 0;  // AvailableCursorModes
 };

@@ -2,6 +2,7 @@
 
 #include "platform/posix/instance_lock.h"
 #include "platform/posix/paths.h"
+#include "platform/wayland/portal_keys.h"
 #include "platform/wayland/screen_cast.h"
 #include "platform/wayland/window_keys.h"
 
@@ -193,8 +194,13 @@ Platform makeWaylandPlatform(std::function<void(const QString& text)> tell) {
     platform.windows = std::make_unique<NoWindows>(notices);
     platform.openWindows = [notices] { return std::make_unique<NoWindows>(notices); };
     platform.pointerFence = std::make_unique<NoPointerFence>(notices);
-    // No program may take keys system-wide: the shortcuts act in our windows.
-    platform.globalKeys = std::make_unique<wayland::WindowKeys>();
+    // System-wide keys through the desktop's portal where it has one; else
+    // the shortcuts act in our windows.
+    if (auto portalKeys = wayland::PortalKeys::create(QDBusConnection::sessionBus(),
+                                                      [notices](const QString& text) { notices->tell(text); }))
+        platform.globalKeys = std::move(portalKeys);
+    else
+        platform.globalKeys = std::make_unique<wayland::WindowKeys>();
     // Every Wayland compositor composes: a window's opacity always shows.
     platform.compositing = [] { return true; };
     return platform;

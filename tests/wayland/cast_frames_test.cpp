@@ -133,6 +133,34 @@ TEST(CastFrames, ANewSizeOrPlaceChangesTheOldAndTheNewArea) {
     EXPECT_EQ(frames.takeChanges(), QRegion(0, 0, 6, 2) + QRegion(20, 0, 6, 2));
 }
 
+// A scaled output streams device pixels: the picture is fitted into the
+// monitor's desktop area, each desktop pixel the mean of the pixels it
+// covers, and damage is reported in desktop pixels, rounded outwards.
+TEST(CastFrames, AStreamOfAScaledMonitorIsScaledIntoItsArea) {
+    CastFrames frames;
+    frames.setArea(QRect(100, 0, 4, 2));
+    StreamPicture picture(QSize(8, 4), qRgb(0, 0, 0), PixelOrder::Bgrx);
+    // The first desktop pixel's square: two white stream pixels of four.
+    picture.set(0, 0, qRgb(255, 255, 255), PixelOrder::Bgrx);
+    picture.set(1, 1, qRgb(255, 255, 255), PixelOrder::Bgrx);
+    // The last one's: all red.
+    for (int y = 2; y < 4; ++y)
+        for (int x = 6; x < 8; ++x) picture.set(x, y, qRgb(200, 0, 0), PixelOrder::Bgrx);
+    frames.store(picture.bytes.data(), picture.size, picture.stride, PixelOrder::Bgrx, nullptr);
+    EXPECT_EQ(frames.area(), QRect(100, 0, 4, 2));
+    EXPECT_EQ(frames.takeChanges(), QRegion(100, 0, 4, 2));
+    QImage into;
+    ASSERT_TRUE(frames.copy(QRect(99, 0, 5, 2), into));
+    EXPECT_EQ(at(into, 0, 0), qRgb(0, 0, 0));  // left of the monitor
+    EXPECT_EQ(at(into, 1, 0), qRgb(128, 128, 128));
+    EXPECT_EQ(at(into, 2, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(at(into, 4, 1), qRgb(200, 0, 0));
+
+    const QRegion damage(QRect(3, 1, 2, 1));  // stream columns 3-4 of row 1
+    frames.store(picture.bytes.data(), picture.size, picture.stride, PixelOrder::Bgrx, &damage);
+    EXPECT_EQ(frames.takeChanges(), QRegion(101, 0, 2, 1));
+}
+
 TEST(CastFrames, PicturesThatCannotBeReadAreIgnored) {
     CastFrames frames;
     StreamPicture picture(QSize(4, 4), qRgb(1, 1, 1), PixelOrder::Bgrx);

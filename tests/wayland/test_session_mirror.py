@@ -65,6 +65,16 @@ class SessionMirrorTest(wl.SessionTest):
         self.with_grid(lambda folder: self.check_mirror(folder, ["--start", "area", area, "--view", "stretch"],
                                                         expected_area_colour, area_sample_points))
 
+    def test_desktop_mirror_of_a_scaled_primary_output(self):
+        """HEADLESS-1 at scale 2: the stream's device pixels are fitted into the
+        monitor's logical area, so the whole grid is mirrored, not its corner."""
+        wl.run(["swaymsg", "output", wl.OUTPUT1[0], "scale", "2"])
+        try:
+            self.with_grid(lambda folder: self.check_mirror(folder, ["--start", "desktop", "--view", "stretch"],
+                                                            expected_colour, grid.sample_points))
+        finally:
+            wl.run(["swaymsg", "output", wl.OUTPUT1[0], "scale", "1"])
+
     def test_part_of_desktop_overlay_covers_the_primary_with_the_stream(self):
         """The tray's Part of Desktop brings the area overlay full screen on the
         primary output, showing the stream's picture. (The session has no

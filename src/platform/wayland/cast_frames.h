@@ -22,9 +22,13 @@ enum class PixelOrder {
 
 class CastFrames {
 public:
-    // Where the stream's top-left pixel is on the desktop (desktop
-    // coordinates, as the monitors list them). Copies ask in those.
-    void setOrigin(QPoint origin);
+    // Where the stream's monitor is on the desktop (desktop coordinates, as
+    // the monitors list them); copies ask in those. A monitor whose size
+    // differs from the stream's pixels (a scaled HiDPI output sends device
+    // pixels) has the picture scaled into it; an empty size takes the
+    // picture's own.
+    void setArea(QRect area);
+    void setOrigin(QPoint origin) { setArea(QRect(origin, QSize())); }
 
     // A new picture from the stream: `size` pixels, `stride` bytes a row.
     // `damage` lists what changed since the stream's previous picture
@@ -35,7 +39,9 @@ public:
 
     // Copies `rect` (desktop coordinates) into `into`, resized to rect.size();
     // what lies outside the stream's picture comes out black, and so does all
-    // of it before the first picture. False only for an empty `rect`.
+    // of it before the first picture. A scaled picture gives each desktop
+    // pixel the mean of the stream pixels it covers. False only for an empty
+    // `rect`.
     bool copy(const QRect& rect, QImage& into) const;
 
     // What changed (desktop coordinates) since the previous call.
@@ -46,10 +52,16 @@ public:
     QRect area() const;
 
 private:
+    // Under the lock: the picture's place on the desktop, and a rectangle of
+    // the picture there (rounded outwards).
+    QRect desktopArea() const;
+    QRect toDesktop(const QRect& streamRect) const;
+
     mutable std::mutex mutex_;
     QImage picture_;  // Format_RGB32
     QRegion changed_;
     QPoint origin_;
+    QSize size_;  // the monitor's size on the desktop; empty: the picture's
 };
 
 }  // namespace vz::wayland

@@ -7,8 +7,8 @@
 
 namespace vz::wayland {
 
-ScreenCast::ScreenCast(QDBusConnection bus, std::function<QPoint()> primaryOrigin, Tell tell, QObject* parent)
-    : QObject(parent), bus_(std::move(bus)), primaryOrigin_(std::move(primaryOrigin)), tell_(std::move(tell)) {}
+ScreenCast::ScreenCast(QDBusConnection bus, MonitorArea monitorArea, Tell tell, QObject* parent)
+    : QObject(parent), bus_(std::move(bus)), monitorArea_(std::move(monitorArea)), tell_(std::move(tell)) {}
 
 ScreenCast::~ScreenCast() {
     // The stream first: its thread must not deliver into a closing session.
@@ -52,7 +52,7 @@ void ScreenCast::begin() {
     };
     handlers.failed = report;
     handlers.started = [this, report](int fd, std::uint32_t node, QRect area) {
-        frames_->setOrigin(area.isNull() && primaryOrigin_ ? primaryOrigin_() : area.topLeft());
+        frames_->setArea(monitorArea_ ? monitorArea_(area) : area);
         QString error;
         // The end is reported from PipeWire's thread, never after the stream
         // is closed (the destructor closes it first): report it on ours.

@@ -9,7 +9,7 @@
 
 #include <QDBusConnection>
 #include <QObject>
-#include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <atomic>
@@ -25,10 +25,13 @@ class ScreenCast : public QObject {
     Q_OBJECT
 public:
     using Tell = std::function<void(const QString& text)>;
-    // `primaryOrigin` (asked on this object's thread) places the picture
-    // when the portal does not say where its monitor is; `tell` reports,
+    // `monitorArea` (asked on this object's thread) gives the desktop area
+    // of the monitor the portal reports (its position and size, null when
+    // it does not say): portals may give the size in the stream's pixels,
+    // which differ from the desktop's on a scaled output. `tell` reports,
     // once, why there is no stream.
-    ScreenCast(QDBusConnection bus, std::function<QPoint()> primaryOrigin, Tell tell, QObject* parent = nullptr);
+    using MonitorArea = std::function<QRect(const QRect& reported)>;
+    ScreenCast(QDBusConnection bus, MonitorArea monitorArea, Tell tell, QObject* parent = nullptr);
     ~ScreenCast() override;
 
     const std::shared_ptr<CastFrames>& frames() const { return frames_; }
@@ -49,7 +52,7 @@ private:
     void ended(const QString& report);
 
     QDBusConnection bus_;
-    std::function<QPoint()> primaryOrigin_;
+    MonitorArea monitorArea_;
     Tell tell_;
     std::shared_ptr<CastFrames> frames_ = std::make_shared<CastFrames>();
     enum class State { NotAsked, Asked, Ended };

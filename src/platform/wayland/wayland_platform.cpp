@@ -179,9 +179,12 @@ Platform makeWaylandPlatform(std::function<void(const QString& text)> tell) {
 
     auto cast = std::make_shared<ScreenCast>(
         QDBusConnection::sessionBus(),
-        [] {
-            QScreen* primary = QGuiApplication::primaryScreen();
-            return primary ? primary->geometry().topLeft() : QPoint();
+        // The screen at the position the portal reports (its size may be
+        // in device pixels); without a position, the primary monitor.
+        [](const QRect& reported) {
+            QScreen* screen =
+                reported.isNull() ? QGuiApplication::primaryScreen() : QGuiApplication::screenAt(reported.topLeft());
+            return screen ? screen->geometry() : reported;
         },
         [notices](const QString& text) { notices->tell(text); });
     platform.screen = std::make_unique<CastCapture>(cast);

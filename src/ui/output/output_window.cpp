@@ -78,6 +78,11 @@ OutputWindow::OutputWindow(Controller& controller, Platform& platform)
     stayOnTopAction->setCheckable(true);
     // A menu click has already inverted the mark.
     connect(stayOnTopAction, &QAction::triggered, this, [this] { applyStayOnTop(); });
+    if (stacking::windowSystemPlacesWindows()) {
+        // The desktop decides which window is on top: said where it is asked.
+        stayOnTopAction->setText(QStringLiteral("Stay on top (the desktop decides in a Wayland session)"));
+        stayOnTopAction->setEnabled(false);
+    }
     primaryWhenLostAction =
         contextMenu->addAction(QStringLiteral("Stay on the primary monitor when the second one goes"));
     primaryWhenLostAction->setCheckable(true);

@@ -223,7 +223,8 @@ QString usageText() {
         "In a Wayland session (WAYLAND_DISPLAY without DISPLAY, or --platform wayland)\n"
         "the desktop is mirrored through the screen-cast portal; the shortcuts go\n"
         "through the global-shortcuts portal, or work while a Vivivoz window has the\n"
-        "focus where there is none; the window mirror and the cursor lock need X11.\n"
+        "focus where there is none; Single Application lets the desktop's dialog\n"
+        "choose the window; --start window and the cursor lock need X11.\n"
         "\n"
         "Exit status: 0 success; 1 the program could not run (no display, the\n"
         "running copy did not answer); 2 wrong options or values (nothing changed).\n");

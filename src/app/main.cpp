@@ -109,12 +109,15 @@ int main(int argc, char** argv) {
                          qPrintable(QGuiApplication::platformName()));
             return 1;
         }
-        // What the session does not allow is said once, on stderr and in a
-        // message box (from the event loop, never inside a handler).
+        // What the session does not allow is said once, in a message box
+        // (from the event loop, never inside a handler), which the prompter
+        // also writes to stderr.
         platform = vz::makeWaylandPlatform([&platform](const QString& text) {
-            std::fprintf(stderr, "vivivoz: %s\n", qPrintable(text));
             QTimer::singleShot(0, qApp, [&platform, text] {
-                if (platform.prompter) platform.prompter->warn(text);
+                if (platform.prompter)
+                    platform.prompter->warn(text);
+                else
+                    std::fprintf(stderr, "vivivoz: %s\n", qPrintable(text));
             });
         });
     } else {

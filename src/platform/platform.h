@@ -136,6 +136,11 @@ public:
     // A time in the past (the default) when pictures are faithful at once.
     virtual std::chrono::steady_clock::time_point redrawnBy() const { return {}; }
     virtual bool captureWindowNow(WindowId window, QImage& into) { return captureWindow(window, into); }
+    // Where the system lets the user choose the window in a dialog of its
+    // own (Wayland's screen-cast portal) instead of our list: readies that
+    // choice (a refused one is asked again) and returns the id that stands
+    // for the window chosen there. 0 where the program lists the windows.
+    virtual WindowId chooseBySystem() { return 0; }
 };
 
 // Tells when monitors come, go or change size. Used on the user-interface

@@ -74,10 +74,14 @@ class FakeScreenCast : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.ScreenCast")
     Q_PROPERTY(uint version READ version)
     Q_PROPERTY(uint AvailableCursorModes READ cursorModes)
+    Q_PROPERTY(uint AvailableSourceTypes READ sourceTypes)
 public:
     explicit FakeScreenCast(QDBusConnection bus) : bus_(std::move(bus)) {}
     uint version() const { return 4; }
     uint cursorModes() const { return 1 | 2; }
+    uint sourceTypes() const { return windows ? 1 | 2 : 1; }
+
+    bool windows = true;  // offers window streams
 
     uint startResponse = 0;  // 0 granted, 1 cancelled, 2 failed
     QVariantMap selected;    // SelectSources' options
@@ -149,7 +153,7 @@ protected:
         ASSERT_TRUE(portalBus_->registerService(ScreenCastPortal::kService));
     }
 
-    void startPortal(const QString& token) {
+    void startPortal(const QString& token, ScreenCastPortal::Source source = ScreenCastPortal::Source::Monitor) {
         ScreenCastPortal::Handlers handlers;
         handlers.started = [this](int fd, std::uint32_t node, QRect area) {
             startedFd = fd;
@@ -159,7 +163,7 @@ protected:
         handlers.failed = [this](const QString& why) { failures << why; };
         handlers.restoreToken = [this](const QString& t) { tokens << t; };
         portal_ = std::make_unique<ScreenCastPortal>(*program_, std::move(handlers));
-        portal_->start(token);
+        portal_->start(token, source);
     }
 
     bool settled() {
@@ -200,6 +204,30 @@ TEST_F(PortalTest, AGrantedStreamOpensItsPipeWireRemote) {
     EXPECT_EQ(fake_->selected.value(QStringLiteral("cursor_mode")).toUInt(), 2u);
     EXPECT_EQ(fake_->selected.value(QStringLiteral("persist_mode")).toUInt(), 2u);
     EXPECT_EQ(fake_->selected.value(QStringLiteral("restore_token")).toString(), QStringLiteral("old-token"));
+}
+
+// A window's stream: the desktop's dialog chooses the window; its choice is
+// neither kept nor offered again.
+TEST_F(PortalTest, AWindowStreamAsksForOneWindowAndKeepsNoToken) {
+    offerPortal();
+    startPortal(QStringLiteral("old-token"), ScreenCastPortal::Source::Window);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(portal_->step(), ScreenCastPortal::Step::Running) << failures.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(fake_->selected.value(QStringLiteral("types")).toUInt(), 2u);
+    EXPECT_EQ(fake_->selected.value(QStringLiteral("multiple")).toBool(), false);
+    EXPECT_FALSE(fake_->selected.contains(QStringLiteral("persist_mode")));
+    EXPECT_FALSE(fake_->selected.contains(QStringLiteral("restore_token")));
+}
+
+TEST_F(PortalTest, APortalWithoutWindowStreamsIsNotAskedForOne) {
+    offerPortal();
+    fake_->windows = false;
+    startPortal(QString(), ScreenCastPortal::Source::Window);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(portal_->step(), ScreenCastPortal::Step::Failed);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains(QStringLiteral("cannot share a single window"))) << failures[0].toStdString();
+    EXPECT_TRUE(fake_->selected.isEmpty());
 }
 
 TEST_F(PortalTest, RefusedOrFailedStartsAreReportedOnceInWords) {

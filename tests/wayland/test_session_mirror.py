@@ -103,6 +103,24 @@ class SessionMirrorTest(wl.SessionTest):
 
         self.with_grid(check)
 
+    def test_single_application_says_why_when_the_portal_shares_no_window(self):
+        """The rig's portal offers monitors only: Single Application opens no
+        picker of ours and says, once, in a message box, that no single window
+        can be shared."""
+        with tempfile.TemporaryDirectory(prefix="vivivoz-wl-") as folder:
+            with self.vivivoz(config_dir=folder) as app:
+                app.wait_for_tray_item()
+                wl.TrayHost().click("Single Application")
+                try:
+                    wl.wait_until("the reason in the log",
+                                  lambda: "cannot share a single window" in app.log(), 30)
+                except AssertionError as e:
+                    raise AssertionError(f"{e}\n{app.log()}") from None
+                # The output window and the message: no picker came up.
+                windows = sorted((o, n.get("fullscreen_mode")) for o, n in wl.windows_of(app.proc.pid))
+                self.assertEqual(windows, [(wl.OUTPUT1[0], 0), (wl.OUTPUT2[0], 1)])
+                self.assertEqual(app.log().count("cannot share a single window"), 1)
+
     def with_grid(self, check):
         with tempfile.TemporaryDirectory(prefix="vivivoz-wl-") as folder:
             painter = paint_grid_on_output1(folder)

@@ -238,6 +238,16 @@ void Controller::setViewShown(View view, bool shown) {
     emit viewShownChanged(view, shown);
 }
 
+void Controller::requestView(View view, bool show) {
+    if (view == View::WindowPicker && show && platform_.windows) {
+        if (const WindowId chosenThere = platform_.windows->chooseBySystem()) {
+            chooseWindow(chosenThere);
+            return;
+        }
+    }
+    emit viewRequested(view, show);
+}
+
 // --- Source commands ---------------------------------------------------------
 
 void Controller::setSource(Source source, SourceChoice choice) {

@@ -140,8 +140,10 @@ public:
     // --- Views
     void setViewShown(View view, bool shown);
     bool isShown(View view) const { return shown_[std::size_t(view)]; }
-    // Asks the App to show or hide a window.
-    void requestView(View view, bool show) { emit viewRequested(view, show); }
+    // Asks the App to show or hide a window. Where the system's own dialog
+    // chooses the window to mirror, it stands in for the window picker: the
+    // window it chooses is mirrored at once.
+    void requestView(View view, bool show);
 
     // --- Source state
     Source source() const { return source_; }

@@ -108,6 +108,7 @@ public:
         return true;
     }
     std::chrono::steady_clock::time_point redrawnBy() const override { return d_.windowsRedrawnBy; }
+    WindowId chooseBySystem() override { return d_.chosenBySystem; }
 
 private:
     FakeDesktop& d_;

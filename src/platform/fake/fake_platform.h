@@ -50,6 +50,7 @@ struct FakeDesktop {
         bool desktopOrPanel = false;
     };
     QMap<WindowId, Window> windows;  // listed in the order of their ids
+    WindowId chosenBySystem = 0;     // what chooseBySystem() returns
     // Until this time pictures taken at once (captureWindowNow) show
     // `coveredPicture` instead of the window, as just after the system began
     // to keep the windows' contents.

@@ -137,6 +137,12 @@ bool CastFrames::copy(const QRect& rect, QImage& into) const {
     return true;
 }
 
+void CastFrames::clear() {
+    std::lock_guard lock(mutex_);
+    changed_ += desktopArea();
+    picture_ = QImage();
+}
+
 QRegion CastFrames::takeChanges() {
     std::lock_guard lock(mutex_);
     return std::exchange(changed_, QRegion());

@@ -44,6 +44,9 @@ public:
     // `rect`.
     bool copy(const QRect& rect, QImage& into) const;
 
+    // Forgets the picture: the next one is new throughout.
+    void clear();
+
     // What changed (desktop coordinates) since the previous call.
     QRegion takeChanges();
 

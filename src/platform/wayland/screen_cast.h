@@ -1,7 +1,8 @@
 #pragma once
 // The desktop mirror's source in a Wayland session: the screen-cast portal
-// grants a stream of the primary monitor, PipeWire delivers it, CastFrames
-// keeps the newest picture. The stream is asked for when a copy of the
+// grants a stream of the primary monitor (or of a window the desktop's
+// dialog lets the user choose), PipeWire delivers it, CastFrames keeps the
+// newest picture. The stream is asked for when a copy of the
 // screen is first wanted (a user who only plays slideshows is never asked),
 // and kept until the program ends.
 
@@ -30,8 +31,10 @@ public:
     // it does not say): portals may give the size in the stream's pixels,
     // which differ from the desktop's on a scaled output. `tell` reports,
     // once, why there is no stream.
+    // A window's stream (`window`) lies at the origin at its own size.
     using MonitorArea = std::function<QRect(const QRect& reported)>;
     ScreenCast(QDBusConnection bus, MonitorArea monitorArea, Tell tell, QObject* parent = nullptr);
+    ScreenCast(QDBusConnection bus, Tell tell, QObject* parent = nullptr);  // a window's
     ~ScreenCast() override;
 
     const std::shared_ptr<CastFrames>& frames() const { return frames_; }
@@ -43,6 +46,9 @@ public:
     // again (a user who said no, or whose stream stopped, is asked once
     // more when choosing to see the screen again). Any thread.
     void askAgain();
+    // Ends the stream, forgets its picture, and lets the next request ask
+    // anew (another window is to be chosen). This object's thread.
+    void askAnew();
     // The portal's restore token from the previous run, and where to keep a
     // new one. Call before the first request, on this object's thread.
     void keepGrant(const QString& stored, std::function<void(const QString&)> store);
@@ -53,6 +59,7 @@ private:
 
     QDBusConnection bus_;
     MonitorArea monitorArea_;
+    bool window_ = false;
     Tell tell_;
     std::shared_ptr<CastFrames> frames_ = std::make_shared<CastFrames>();
     enum class State { NotAsked, Asked, Ended };

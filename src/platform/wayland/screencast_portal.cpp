@@ -21,6 +21,7 @@ namespace {
 const QString kScreenCast = QStringLiteral("org.freedesktop.portal.ScreenCast");
 
 constexpr uint kMonitorSource = 1;
+constexpr uint kWindowSource = 2;
 constexpr uint kEmbeddedCursor = 2;
 constexpr uint kPersistUntilRevoked = 2;
 
@@ -52,9 +53,10 @@ ScreenCastPortal::~ScreenCastPortal() {
         bus_.send(QDBusMessage::createMethodCall(service_, sessionPath_, kPortalSession, QStringLiteral("Close")));
 }
 
-void ScreenCastPortal::start(const QString& restoreToken) {
+void ScreenCastPortal::start(const QString& restoreToken, Source source) {
     if (step_ != Step::Idle) return;
-    restoreToken_ = restoreToken;
+    source_ = source;
+    restoreToken_ = source == Source::Monitor ? restoreToken : QString();
     if (!bus_.isConnected()) {
         fail(QStringLiteral("there is no D-Bus session bus, so the screen-cast portal cannot be asked"));
         return;
@@ -76,6 +78,12 @@ void ScreenCastPortal::start(const QString& restoreToken) {
         if (!reply.isError()) {
             version_ = reply.value().value(QStringLiteral("version"), 1).toUInt();
             cursorModes_ = reply.value().value(QStringLiteral("AvailableCursorModes"), 0).toUInt();
+            // A portal that offers no window would hand out a monitor instead.
+            const uint types = reply.value().value(QStringLiteral("AvailableSourceTypes"), kMonitorSource).toUInt();
+            if (source_ == Source::Window && !(types & kWindowSource)) {
+                fail(QStringLiteral("the desktop's screen-cast portal cannot share a single window"));
+                return;
+            }
         }
         const QString session = requests_->newToken();
         call(QStringLiteral("CreateSession"), {QVariantMap{{QStringLiteral("session_handle_token"), session}}},
@@ -151,12 +159,12 @@ void ScreenCastPortal::answered(uint code, const QVariantMap& results) {
 }
 
 void ScreenCastPortal::selectSources() {
-    QVariantMap options{{QStringLiteral("types"), QVariant::fromValue(kMonitorSource)},
-                        {QStringLiteral("multiple"), false}};
+    const uint types = source_ == Source::Monitor ? kMonitorSource : kWindowSource;
+    QVariantMap options{{QStringLiteral("types"), QVariant::fromValue(types)}, {QStringLiteral("multiple"), false}};
     const uint version = version_;
     if (version >= 2 && (cursorModes_ & kEmbeddedCursor))
         options.insert(QStringLiteral("cursor_mode"), QVariant::fromValue(kEmbeddedCursor));
-    if (version >= 4) {
+    if (version >= 4 && source_ == Source::Monitor) {
         options.insert(QStringLiteral("persist_mode"), QVariant::fromValue(kPersistUntilRevoked));
         if (!restoreToken_.isEmpty()) options.insert(QStringLiteral("restore_token"), restoreToken_);
     }

@@ -43,10 +43,14 @@ public:
     ScreenCastPortal(QDBusConnection bus, Handlers handlers, QString service = kService, QObject* parent = nullptr);
     ~ScreenCastPortal() override;  // closes the portal's session
 
-    // Asks for one monitor's stream (the pointer drawn in where the portal
-    // can). `restoreToken`, when not empty, is one a previous run received.
-    // Only the first call does anything.
-    void start(const QString& restoreToken);
+    // What is cast: a monitor, or one window (the desktop's dialog chooses it).
+    enum class Source { Monitor, Window };
+
+    // Asks for one monitor's or window's stream (the pointer drawn in where
+    // the portal can). `restoreToken`, when not empty, is one a previous run
+    // received (monitors only: a window's choice is not kept). Only the
+    // first call does anything.
+    void start(const QString& restoreToken, Source source = Source::Monitor);
 
     enum class Step { Idle, CreatingSession, SelectingSources, Starting, OpeningRemote, Running, Failed };
     Step step() const { return step_; }
@@ -68,6 +72,7 @@ private:
     QDBusServiceWatcher* watcher_ = nullptr;
     Step step_ = Step::Idle;
     QString restoreToken_;
+    Source source_ = Source::Monitor;
     PortalRequests* requests_;
     QString sessionPath_;
     uint version_ = 1;      // the portal's interface version

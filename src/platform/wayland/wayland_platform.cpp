@@ -122,19 +122,38 @@ public:
     bool cursorImage(QImage&, QPoint&) override { return false; }
 };
 
-class NoWindows : public Windows {
+// The window mirror's source: a window stream, the window chosen in the
+// portal's own dialog. No program may list other programs' windows: the list
+// is empty, and the picker gives way to that dialog.
+class CastWindows : public Windows {
 public:
-    explicit NoWindows(std::shared_ptr<Notices> notices) : notices_(std::move(notices)) {}
+    static constexpr WindowId kChosenWindow = 1;
+
+    CastWindows(std::shared_ptr<ScreenCast> cast, std::shared_ptr<Notices> notices)
+        : cast_(std::move(cast)), notices_(std::move(notices)) {}
     QVector<WindowInfo> listWindows() override {
         notices_->tell(
-            QStringLiteral("In a Wayland session no program may list or copy the windows of other programs: "
-                           "the window mirror and the window picker stay empty. Mirror the desktop instead."));
+            QStringLiteral("In a Wayland session no program may list the windows of other programs: Single "
+                           "Application asks the desktop, whose own dialog chooses the window to mirror."));
         return {};
     }
-    QRect outerGeometry(WindowId) override { return {}; }
-    bool captureWindow(WindowId, QImage&) override { return false; }
+    QRect outerGeometry(WindowId window) override {
+        return window == kChosenWindow ? cast_->frames()->area() : QRect();
+    }
+    bool captureWindow(WindowId window, QImage& into) override {
+        if (window != kChosenWindow) return false;
+        cast_->request();
+        const QRect area = cast_->frames()->area();
+        return !area.isEmpty() && cast_->frames()->copy(area, into);
+    }
+    // Each choice of Single Application lets the user choose a window anew.
+    WindowId chooseBySystem() override {
+        cast_->askAnew();
+        return kChosenWindow;
+    }
 
 private:
+    std::shared_ptr<ScreenCast> cast_;
     std::shared_ptr<Notices> notices_;
 };
 
@@ -194,8 +213,10 @@ Platform makeWaylandPlatform(std::function<void(const QString& text)> tell) {
     };
     platform.pointer = std::make_unique<QtPointer>();
     platform.capturePointer = std::make_unique<StreamPointer>();
-    platform.windows = std::make_unique<NoWindows>(notices);
-    platform.openWindows = [notices] { return std::make_unique<NoWindows>(notices); };
+    auto windowCast = std::make_shared<ScreenCast>(QDBusConnection::sessionBus(),
+                                                   [notices](const QString& text) { notices->tell(text); });
+    platform.windows = std::make_unique<CastWindows>(windowCast, notices);
+    platform.openWindows = [windowCast, notices] { return std::make_unique<CastWindows>(windowCast, notices); };
     platform.pointerFence = std::make_unique<NoPointerFence>(notices);
     // System-wide keys through the desktop's portal where it has one; else
     // the shortcuts act in our windows.

@@ -422,6 +422,29 @@ TEST_F(ControllerTest, WindowModeShowsTheSameTicksFrame) {
     EXPECT_EQ(c->outputFrame().size(), QSize(200, 100));
 }
 
+// Where the system's dialog chooses the window, asking for the picker
+// mirrors the window chosen there instead.
+TEST_F(ControllerTest, TheSystemsWindowChoiceStandsInForThePicker) {
+    desktop.windows[7] = {QRect(10, 10, 200, 100), solid(QSize(200, 100), Green)};
+    desktop.chosenBySystem = 7;
+    QVector<View> requested;
+    QObject::connect(c.get(), &Controller::viewRequested, c.get(), [&](View v, bool show) {
+        if (show) requested << v;
+    });
+    showOutput();
+    c->startWindowSource();
+    c->requestView(View::WindowPicker, true);
+    EXPECT_FALSE(requested.contains(View::WindowPicker));
+    EXPECT_EQ(c->selectedWindow(), 7u);
+    c->toggleRun();
+    tick();
+    EXPECT_EQ(views.output.pixel(0, 0), Green);
+
+    desktop.chosenBySystem = 0;  // our own picker again
+    c->requestView(View::WindowPicker, true);
+    EXPECT_TRUE(requested.contains(View::WindowPicker));
+}
+
 TEST_F(ControllerTest, WindowModeWithoutWindowBlanksAndClearsMarks) {
     showOutput();
     c->startWindowSource();

@@ -449,7 +449,10 @@ DecodedPicture decodeBmp(const QByteArray& data, bool probeOnly, const QString& 
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
+    // Only a bitmap: Qt would otherwise read whatever the bytes are (a GIF
+    // on the clipboard as "image/bmp" came out as a 10-megapixel picture).
     QImageReader reader(&buffer, "bmp");
+    reader.setAutoDetectImageFormat(false);
     reader.setAllocationLimit(int(std::min<qint64>(limits.maxDecodedPixels * 4 / (1024 * 1024) + 1, 1 << 30)));
     const QSize size = reader.size();
     if (!size.isValid()) {

@@ -83,6 +83,19 @@ TEST(PictureDecoder, DecodesEachKindToTheBound) {
     EXPECT_NEAR(qAlpha(translucent.image.pixel(5, 5)), 128, 1);
 }
 
+// Bytes of another kind under a bitmap's name are refused, not read as
+// whatever they are (here a GIF).
+TEST(PictureDecoder, ABitmapIsReadOnlyAsABitmap) {
+    static const unsigned char kGif[] = {
+        0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x02, 0x00, 0x02, 0x00, 0xf0, 0x00, 0x00, 0xff, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x21, 0xf9, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00,
+        0x00, 0x00, 0x04, 0x00, 0x03, 0x00, 0x00, 0x02, 0x03, 0x84, 0x8f, 0x56, 0x00, 0x3b};
+    const QByteArray bytes(reinterpret_cast<const char*>(kGif), sizeof kGif);
+    const DecodedPicture picture = decodePictureData(bytes, FileKind::Bitmap, QSize(), "frame.bmp");
+    EXPECT_FALSE(picture.ok());
+    EXPECT_EQ(picture.reason, QStringLiteral("the file is not a bitmap picture"));
+}
+
 TEST(PictureDecoder, HonoursExifOrientation) {
     const QImage source = quadrants(QSize(64, 32));
     // What the viewer sees for each orientation value.

@@ -12,6 +12,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
+#if defined(__SANITIZE_ADDRESS__)
+// The fuzzers refuse any single allocation over 512 MB (libFuzzer's malloc
+// limit follows -rss_limit_mb): so does the replay, so that an input kept
+// for allocating that much fails here too when its mend is undone.
+extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=512"; }
+#endif
+
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     std::vector<fs::path> files;

@@ -324,6 +324,21 @@ QString pngStructureProblem(const uchar* p, size_t size, size_t at) {
     }
 }
 
+// Whether every chunk up to the end chunk fits in the file as its length
+// says. libpng allocates a chunk's memory before reading it (its own cap
+// leaves out some text chunks), so a chunk declaring hundreds of megabytes
+// in a small file is refused here, before libpng sees it.
+bool pngChunksFit(const uchar* p, size_t size) {
+    size_t at = 8;
+    while (size - at >= 12) {
+        const quint32 length = qFromBigEndian<quint32>(p + at);
+        if (length > size - at - 12) return false;
+        if (std::memcmp(p + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + size_t(length);
+    }
+    return true;  // what is left is shorter than a chunk: libpng says the file ends
+}
+
 bool runPng(PngJob* job, png_structp png, png_infop info) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_read_fn(png, job, pngRead);
@@ -407,6 +422,10 @@ DecodedPicture decodePng(const QByteArray& data, bool probeOnly, const QString& 
     DecodedPicture out;
     if (data.size() < 8 || png_sig_cmp(job.data, 0, 8) != 0) {
         fail(out, name, QStringLiteral("the file is not a PNG picture"));
+        return out;
+    }
+    if (!pngChunksFit(job.data, job.size)) {
+        fail(out, name, QStringLiteral("the file ends too early"));
         return out;
     }
     if (!probeOnly && pngDataLongerThanPicture(data)) {

@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QRegion>
 
-#include <algorithm>
 #include <cmath>
 
 namespace vz {
@@ -39,10 +38,7 @@ void ImageView::setFramePicture(const QImage& picture, std::uint64_t serial, std
     }
     pictureFrame_ = serial;
     const QRegion within = changed & picture.rect();
-    for (const QRect& r : within)
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            std::copy_n(reinterpret_cast<const QRgb*>(picture.constScanLine(y)) + r.left(), r.width(),
-                        reinterpret_cast<QRgb*>(picture_.scanLine(y)) + r.left());
+    copyRegion(picture, picture_, within);
     QRegion viewChanged;
     if (render_.direct)  // painted from picture_ itself
         viewChanged = within.translated(render_.visible.topLeft() - render_.sourceAt) & render_.visible;

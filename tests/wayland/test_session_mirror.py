@@ -116,9 +116,16 @@ class SessionMirrorTest(wl.SessionTest):
                                   lambda: "cannot share a single window" in app.log(), 30)
                 except AssertionError as e:
                     raise AssertionError(f"{e}\n{app.log()}") from None
-                # The output window and the message: no picker came up.
-                windows = sorted((o, n.get("fullscreen_mode")) for o, n in wl.windows_of(app.proc.pid))
-                self.assertEqual(windows, [(wl.OUTPUT1[0], 0), (wl.OUTPUT2[0], 1)])
+                # The output window and the message: no picker came up. The log
+                # line comes before the compositor maps the message box.
+                expected = [(wl.OUTPUT1[0], 0), (wl.OUTPUT2[0], 1)]
+
+                def windows():
+                    return sorted((o, n.get("fullscreen_mode")) for o, n in wl.windows_of(app.proc.pid))
+                try:
+                    wl.wait_until("the message box beside the output window", lambda: windows() == expected, 10)
+                except AssertionError as e:
+                    raise AssertionError(f"{e}: {windows()}") from None
                 self.assertEqual(app.log().count("cannot share a single window"), 1)
 
     def with_grid(self, check):

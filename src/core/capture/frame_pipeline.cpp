@@ -126,7 +126,7 @@ void FramePipeline::process(const CaptureRequest& request) {
     }
     pictures_.keep(frame.picture, serial);
     serial_ = serial;
-    publish(std::move(frame));
+    publish(std::move(frame), request.wake);
 }
 
 // The output's render of the frame, in a scaled buffer of its own brought up
@@ -274,9 +274,9 @@ void FramePipeline::failed() {
     failures_.post(true);
 }
 
-void FramePipeline::publish(CapturedFrame&& frame) {
+void FramePipeline::publish(CapturedFrame&& frame, bool wake) {
     // Counted last: whoever sees the frame counted sees the rest of it.
-    if (frames_.post(std::move(frame))) ++counters_.dropped;
+    if (wake ? frames_.post(std::move(frame)) : frames_.postQuietly(std::move(frame))) ++counters_.dropped;
     ++counters_.frames;
 }
 

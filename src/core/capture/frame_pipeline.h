@@ -47,6 +47,9 @@ struct CaptureRequest {
     // the same ticket, so a frame that answers an older request (another
     // source) can be told apart and dropped.
     std::uint64_t ticket = 0;
+    // frameReady is sent when the frame is made; a caller that takes frames
+    // at a tick of its own leaves it unset and is not woken for each one.
+    bool wake = true;
 };
 
 struct CapturedFrame {
@@ -120,7 +123,7 @@ private:
     void process(const CaptureRequest& request);
     bool captureScreen(const CaptureRequest& request, QImage& picture, std::optional<QRegion>& change);
     void scale(CapturedFrame& frame, const std::optional<QRegion>& change);
-    void publish(CapturedFrame&& frame);
+    void publish(CapturedFrame&& frame, bool wake);
     void failed();
 
     FrameSources sources_;

@@ -47,6 +47,7 @@ void FrameFeed::forget() {
 void FrameFeed::tick() {
     const FeedOrder o = order_();
     if (o.kind == FeedOrder::Kind::Desktop) {
+        take(o);
         // A view that already shows the frame is left alone (nothing changed
         // on the screen).
         const std::uint64_t serial = lastScaled_.serial;
@@ -89,14 +90,16 @@ void FrameFeed::requestDesktop(const FeedOrder& o) {
     // The output gets the frame scaled only while it shows it.
     request.output = o.outputLayout;
     request.ticket = ticket_;
+    request.wake = false;  // taken at the next tick
     pipeline_->request(request);
 }
 
-void FrameFeed::takeFinished() {
+void FrameFeed::takeFinished() { take(order_()); }
+
+void FrameFeed::take(const FeedOrder& o) {
     CapturedFrame frame;
     if (!pipeline_->take(frame)) return;
     if (frame.ticket != ticket_) return;  // made for the previous source
-    const FeedOrder o = order_();
     if (o.kind == FeedOrder::Kind::Desktop) {
         // The preview's changes add up while each frame follows the last.
         if (o.previewShown && previewChangeKnown_ && frame.since != 0 && frame.since == lastScaled_.serial &&

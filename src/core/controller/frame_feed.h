@@ -1,7 +1,8 @@
 #pragma once
 // The mirror's frames. At each tick of the capture timer the desktop frame
-// finished since the previous tick goes to the preview and the output (the
-// mirror is one tick behind) and the pipeline is asked for the next; a
+// finished since the previous tick is taken from the pipeline and goes to
+// the preview and the output (the mirror is one tick behind), and the
+// pipeline is asked for the next; nothing wakes this thread in between. A
 // window's frame is asked at the tick and handed on as soon as it is made.
 // What to capture comes from the owner, read afresh at every tick and every
 // finished frame.
@@ -74,8 +75,12 @@ public:
     // A capture failed: said once on standard error; the views keep their
     // last frame.
     void reportFailure();
-    // The newest finished desktop frame.
-    const QImage& desktopFrame() const { return desktopFrame_; }
+    // The newest finished desktop frame (one waiting in the pipeline is
+    // taken now rather than at the next tick).
+    const QImage& desktopFrame() {
+        takeFinished();
+        return desktopFrame_;
+    }
     FramePipeline& pipeline() { return *pipeline_; }
 
 signals:
@@ -98,6 +103,7 @@ signals:
 private:
     void requestDesktop(const FeedOrder& order);
     void takeFinished();
+    void take(const FeedOrder& order);
 
     std::function<FeedOrder()> order_;
     std::unique_ptr<FramePipeline> pipeline_;

@@ -62,19 +62,10 @@ public:
     Mailbox() = default;
 
     // Leaves `value` for the owner; true when it replaced one not taken yet.
-    bool post(T value) {
-        bool replaced;
-        bool wake;
-        {
-            std::lock_guard lock(mutex_);
-            replaced = slot_.has_value();
-            slot_ = std::move(value);
-            wake = !woken_;
-            woken_ = true;
-        }
-        if (wake) wake_();
-        return replaced;
-    }
+    bool post(T value) { return leave(std::move(value), true); }
+    // Leaves `value` without waking the owner, which is known to look on its
+    // own schedule this time (a wake already on its way still comes).
+    bool postQuietly(T value) { return leave(std::move(value), false); }
     // Changes the value waiting (a default one when none waits) in place:
     // `change(T&)` runs under the mailbox's lock.
     template <class Change>
@@ -104,6 +95,22 @@ public:
     }
 
 private:
+    bool leave(T value, bool wakeOwner) {
+        bool replaced;
+        bool wake = false;
+        {
+            std::lock_guard lock(mutex_);
+            replaced = slot_.has_value();
+            slot_ = std::move(value);
+            if (wakeOwner) {
+                wake = !woken_;
+                woken_ = true;
+            }
+        }
+        if (wake) wake_();
+        return replaced;
+    }
+
     std::mutex mutex_;
     std::optional<T> slot_;
     bool woken_ = false;  // the owner was woken and has not taken yet

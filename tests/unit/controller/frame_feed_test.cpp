@@ -180,9 +180,10 @@ TEST_F(FrameFeedTest, ThePreviewIsToldWhatChangedSinceItsFrame) {
     EXPECT_EQ(previewed[2].changed, QRegion(100, 100, 5, 5));
 
     // Hidden while a frame came: new throughout.
-    order.previewShown = false;
     desktop.screenChanges = QRegion(300, 300, 5, 5);
-    feed->tick();
+    feed->tick();  // captures it
+    order.previewShown = false;
+    feed->tick();  // takes it
     order.previewShown = true;
     feed->tick();
     ASSERT_EQ(previewed.size(), 4);

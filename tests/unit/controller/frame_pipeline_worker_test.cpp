@@ -79,6 +79,20 @@ TEST_F(WorkerPipelineTest, FrameArrivesThroughTheEventLoop) {
     EXPECT_EQ(desktop.captureRects, QVector<QRect>{QRect(0, 0, 1920, 1080)});
 }
 
+// The desktop mirror takes its frames at its own tick: its requests wake nobody.
+TEST_F(WorkerPipelineTest, AFrameAskedWithoutAWakeWaitsUnannounced) {
+    CaptureRequest r;
+    r.source = QRect(0, 0, 1920, 1080);
+    r.wake = false;
+    pipeline->request(r);
+    ASSERT_TRUE(waitForFrames(1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(readySignals, 0);
+    CapturedFrame frame;
+    ASSERT_TRUE(pipeline->take(frame));
+    EXPECT_EQ(frame.serial, 1u);
+}
+
 TEST_F(WorkerPipelineTest, FrameNotTakenIsReplacedAndCountedAsDropped) {
     request(QRect(0, 0, 1920, 1080));
     ASSERT_TRUE(waitForFrames(1));

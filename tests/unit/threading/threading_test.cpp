@@ -90,6 +90,26 @@ TEST(Mailbox, PostOnTheOwnersThreadWakesBeforeReturning) {
     EXPECT_EQ(owner.taken, (std::vector<int>{8, 9}));
 }
 
+// A quiet post leaves the value for the owner's own look and does not use up
+// the wake: a later ordinary post still wakes it.
+TEST(Mailbox, AQuietPostWaitsWithoutWakingTheOwner) {
+    Owner owner;
+    std::thread([&] {
+        EXPECT_FALSE(owner.mail.postQuietly(1));
+        EXPECT_TRUE(owner.mail.postQuietly(2));
+    }).join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(owner.wakes, 0);
+    owner.takeNow();
+    EXPECT_EQ(owner.taken, std::vector<int>{2});
+
+    owner.mail.postQuietly(3);
+    owner.mail.post(4);
+    EXPECT_EQ(owner.wakes, 1);
+    owner.takeNow();
+    EXPECT_EQ(owner.taken, (std::vector<int>{2, 4}));
+}
+
 TEST(Mailbox, UpdateMergesIntoTheWaitingValueAndClearDropsIt) {
     QObject object;
     int wakes = 0;

@@ -7,6 +7,7 @@
 #include <QMimeData>
 
 #include <limits>
+#include <utility>
 
 namespace vz {
 
@@ -30,9 +31,10 @@ ClipboardPicture finish(QImage image) {
         result.error = tooLarge(image.size());
         return result;
     }
-    // Transparent parts over black, then plain 32-bit pixels.
-    if (image.hasAlphaChannel()) image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    result.picture = image.convertToFormat(QImage::Format_RGB32);
+    // Transparent parts over black, then plain 32-bit pixels; converted in
+    // place where the depth stays, so a large picture is not held twice.
+    if (image.hasAlphaChannel()) image = std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    result.picture = std::move(image).convertToFormat(QImage::Format_RGB32);
     result.status = ClipboardPicture::Status::Picture;
     return result;
 }

@@ -163,6 +163,11 @@ public:
     // The parts of the screen (root coordinates) drawn since the previous
     // call; the first call reports what changed since the object was made.
     virtual QRegion takeChanges() = 0;
+    // Where the changes are to be copied from, when only its copies are sure
+    // to see everything drawn after takeChanges() (X11: the damage is cleared
+    // and the pixels read in order on one connection). Null: any
+    // ScreenCapture sees it. Used from the same thread as takeChanges().
+    virtual ScreenCapture* copies() { return nullptr; }
 };
 
 // Single-instance lock: held for the life of the process, released by the

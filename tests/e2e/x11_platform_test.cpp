@@ -483,20 +483,45 @@ TEST_F(X11WindowList, DrawingOnTheRootShowsUpOnce) {
     ASSERT_TRUE(platform.screenChanges);
     vz::ScreenChanges& changes = *platform.screenChanges;
     ASSERT_TRUE(changes.available());
-    changes.takeChanges();  // whatever happened before
-    EXPECT_TRUE(changes.takeChanges().isEmpty());
+    vz::ScreenCapture* copies = changes.copies();
+    ASSERT_TRUE(copies);
+    // As the pipeline does: the changes, then a copy on the tracker's
+    // connection, whose round trip has the server clear the damage before
+    // the client draws again.
+    QImage probe;
+    const auto take = [&] {
+        const QRegion region = changes.takeChanges();
+        EXPECT_TRUE(copies->captureScreen(QRect(0, 0, 1, 1), probe));
+        return region;
+    };
+    take();  // whatever happened before
+    EXPECT_TRUE(take().isEmpty());
 
     // On the first monitor and on the second; away from every window.
     const QRect first(1300, 700, 37, 23), second(2700, 600, 50, 40);
     client.fillRoot(first, kYellow);
-    const QRegion one = changes.takeChanges();
-    EXPECT_EQ(one, QRegion(first));
-    EXPECT_TRUE(changes.takeChanges().isEmpty());
+    EXPECT_EQ(take(), QRegion(first));
+    EXPECT_TRUE(take().isEmpty());
 
     client.fillRoot(first, kGreen);
     client.fillRoot(second, kGreen);
-    EXPECT_EQ(changes.takeChanges(), QRegion(first) + QRegion(second));
-    EXPECT_TRUE(changes.takeChanges().isEmpty());
+    EXPECT_EQ(take(), QRegion(first) + QRegion(second));
+    EXPECT_TRUE(take().isEmpty());
+
+    // Drawn again after it was reported but before the copy: the copy shows
+    // it (the server may or may not report it again), and a drawing after
+    // the copy is reported.
+    client.fillRoot(first, kBlue);
+    EXPECT_EQ(changes.takeChanges(), QRegion(first));
+    client.fillRoot(first, kRed);
+    QImage seen(first.size(), QImage::Format_RGB32);
+    ASSERT_TRUE(copies->captureScreenAt(first, seen, QPoint(0, 0)));
+    EXPECT_EQ(seen.pixel(0, 0), kRed);
+    EXPECT_EQ(seen.pixel(first.width() - 1, first.height() - 1), kRed);
+    const QRegion again = take();
+    EXPECT_TRUE(again.isEmpty() || again == QRegion(first)) << again.boundingRect().width();
+    client.fillRoot(first, kYellow);
+    EXPECT_EQ(take(), QRegion(first));
 }
 // Runs xdotool (synthetic input through XTest) while the event loop turns:
 // the services under test read their events on it.

@@ -196,6 +196,8 @@ bool FramePipeline::captureScreen(const CaptureRequest& request, QImage& picture
     const bool tracked = sources_.changes && sources_.changes->available();
     QRegion changed;
     if (tracked) changed = (sources_.changes->takeChanges() & request.source).translated(-request.source.topLeft());
+    // Where the tracker wants the pixels read after it (see ScreenChanges).
+    ScreenCapture* const screen = tracked && sources_.changes->copies() ? sources_.changes->copies() : sources_.screen;
     const QImage& base = overlay ? raw_ : base_;
     bool full = !(tracked && sameShape && rawValid_ && rawSource_ == request.source && !base.isNull());
     QVector<QRect> rects;
@@ -229,14 +231,14 @@ bool FramePipeline::captureScreen(const CaptureRequest& request, QImage& picture
         // screen on top.
         raw_ = QImage();
         if (full) {
-            if (!sources_.screen->captureScreen(request.source, target)) return fail();
+            if (!screen->captureScreen(request.source, target)) return fail();
         } else {
             if (stale)
                 copyRegion(base_, target, *stale - copied);
             else
                 copyInto(base_, target);
             for (const QRect& r : rects)
-                if (!sources_.screen->captureScreenAt(r.translated(request.source.topLeft()), target, r.topLeft()))
+                if (!screen->captureScreenAt(r.translated(request.source.topLeft()), target, r.topLeft()))
                     return fail();
             change = copied;
         }
@@ -247,12 +249,11 @@ bool FramePipeline::captureScreen(const CaptureRequest& request, QImage& picture
         // screen changed and where an overlay was or is now drawn.
         base_ = QImage();
         if (full) {
-            if (!sources_.screen->captureScreen(request.source, raw_)) return fail();
+            if (!screen->captureScreen(request.source, raw_)) return fail();
             copyInto(raw_, target);
         } else {
             for (const QRect& r : rects)
-                if (!sources_.screen->captureScreenAt(r.translated(request.source.topLeft()), raw_, r.topLeft()))
-                    return fail();
+                if (!screen->captureScreenAt(r.translated(request.source.topLeft()), raw_, r.topLeft())) return fail();
             change = copied | lastOverlay_ | overlayRect;
             if (stale)
                 copyRegion(raw_, target, *stale | *change);

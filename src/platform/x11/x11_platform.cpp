@@ -42,7 +42,8 @@ Platform makeX11Platform(QString* error) {
     std::shared_ptr<x11::Connection> pointerConnection = x11::Connection::open(error);
     if (!pointerConnection) return {};
     platform.capturePointer = std::make_unique<x11::X11Pointer>(pointerConnection);
-    // Its events are read by whichever thread asks for the changes.
+    // Its events are read by whichever thread asks for the changes, which
+    // also makes the copies that follow them on it.
     if (auto changesConnection = x11::Connection::open(nullptr))
         platform.screenChanges = std::make_unique<x11::X11ScreenChanges>(std::move(changesConnection));
     platform.monitorChanges = x11::X11MonitorChanges::open(x11::Connection::open(nullptr));

@@ -36,7 +36,7 @@ std::atomic<bool> fallbackReported{false};
 
 }  // namespace
 
-X11ScreenCapture::X11ScreenCapture(std::unique_ptr<Connection> connection, Method method)
+X11ScreenCapture::X11ScreenCapture(std::shared_ptr<Connection> connection, Method method)
     : connection_(std::move(connection)),
       shm_(std::make_unique<Shm>()),
       useShm_(method == Method::Auto),

@@ -1,5 +1,6 @@
 #pragma once
-// Copies of the root window over a connection of its own. MIT-SHM first: the
+// Copies of the root window over a connection of its own (the screen-change
+// tracker's copies share its connection). MIT-SHM first: the
 // server writes into a shared segment kept from call to call, and we copy
 // its rows into the caller's image. When MIT-SHM is missing or fails (a
 // remote display, no shared memory) it falls back to XGetImage for good.
@@ -14,7 +15,7 @@ namespace vz::x11 {
 class X11ScreenCapture final : public ScreenCapture {
 public:
     enum class Method { Auto, PlainGetImage };
-    explicit X11ScreenCapture(std::unique_ptr<Connection> connection, Method method = Method::Auto);
+    explicit X11ScreenCapture(std::shared_ptr<Connection> connection, Method method = Method::Auto);
     ~X11ScreenCapture() override;
 
     // Parts of `rect` outside the root window come out black.
@@ -33,7 +34,7 @@ private:
     void giveUpShm(const char* why);
 
     struct Shm;  // the shared segment (grows only) and the image header over it
-    std::unique_ptr<Connection> connection_;
+    std::shared_ptr<Connection> connection_;
     std::unique_ptr<Shm> shm_;
     bool useShm_;
     QSize rootSize_;

@@ -1,9 +1,11 @@
 #pragma once
 // What changed on the screen, through the DAMAGE extension on the root window
-// over a connection of its own. No X11 header is included from here.
+// over a connection of its own, and copies of the screen made on that same
+// connection. No X11 header is included from here.
 
 #include "platform/platform.h"
 #include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_screen_capture.h"
 
 #include <memory>
 
@@ -11,23 +13,28 @@ namespace vz::x11 {
 
 class X11ScreenChanges final : public ScreenChanges {
 public:
-    // Starts tracking at once. Without DAMAGE (or XFixes, which carries its
-    // regions) available() is false.
-    explicit X11ScreenChanges(std::unique_ptr<Connection> connection);
+    // Starts tracking at once. Without DAMAGE (or XFixes, which it needs
+    // announced) available() is false.
+    explicit X11ScreenChanges(std::shared_ptr<Connection> connection);
     ~X11ScreenChanges() override;
 
     bool available() const override { return damage_ != 0; }
-    // Asks the server for the damage gathered so far and clears it (one
-    // round trip), once the server has notified a change; with no
-    // notification waiting it returns at once, asking nothing. No event
-    // loop is needed. Should the server refuse, available() turns false for
-    // good.
+    // The rectangles the server has reported drawn since the last call,
+    // read from the events already arrived; then clears the damage without
+    // waiting for the server. With nothing reported it returns at once,
+    // asking nothing. No event loop is needed.
     QRegion takeChanges() override;
+    // Copies on this connection: the server handles them after the clearing
+    // above, so whatever is drawn after the pixels were read is reported
+    // again. Copies on another connection could overtake the clearing, and
+    // a second drawing of an area already reported would then be lost.
+    ScreenCapture* copies() override { return damage_ ? &copies_ : nullptr; }
 
 private:
-    std::unique_ptr<Connection> connection_;
+    std::shared_ptr<Connection> connection_;
+    X11ScreenCapture copies_;
     unsigned long damage_ = 0;  // the Damage object on the root, 0 when unavailable
-    unsigned long parts_ = 0;   // the XFixes region that receives the damage
+    int notifyEvent_ = 0;       // the DamageNotify event's type on this connection
 };
 
 }  // namespace vz::x11

@@ -11,6 +11,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 
 namespace vz::test {
 namespace {
@@ -174,6 +175,51 @@ INSTANTIATE_TEST_SUITE_P(Views, FramePipelineChangesTest,
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
                          });
+
+// A tracker whose changes must be copied through its own copies (X11 reads
+// them on its connection, after clearing the damage): the first whole frame
+// and the partial ones alike go there, never to the screen.
+TEST(FramePipelineTrackerCopies, TrackedFramesAreCopiedThroughTheTracker) {
+    struct Filled : ScreenCapture {
+        bool captureScreen(const QRect& rect, QImage& into) override {
+            into = QImage(rect.size(), QImage::Format_RGB32);
+            into.fill(colour);
+            return true;
+        }
+        bool usesSharedMemory() const override { return false; }
+        QRgb colour = qRgb(0, 255, 0);
+    };
+    struct Tracker : ScreenChanges {
+        bool available() const override { return true; }
+        QRegion takeChanges() override { return std::exchange(pending, QRegion()); }
+        ScreenCapture* copies() override { return &own; }
+        QRegion pending;
+        Filled own;
+    };
+    FakeDesktop desktop;
+    Platform platform = makeFakePlatform(desktop);
+    Tracker tracker;
+    FrameSources sources;
+    sources.screen = platform.screen.get();
+    sources.changes = &tracker;
+    FramePipeline pipeline(sources, FramePipeline::Mode::Inline);
+    CaptureRequest request;
+    request.source = QRect(100, 50, 64, 48);
+    request.output = {QSize(64, 48), ViewFit::Normal, 1.0f};
+
+    CapturedFrame frame;
+    pipeline.request(request);
+    ASSERT_TRUE(pipeline.take(frame));
+    EXPECT_EQ(frame.picture.pixel(63, 47), qRgb(0, 255, 0));
+    tracker.own.colour = qRgb(255, 0, 0);
+    tracker.pending = QRegion(110, 60, 5, 5);
+    pipeline.request(request);
+    ASSERT_TRUE(pipeline.take(frame));
+    EXPECT_EQ(frame.picture.pixel(12, 12), qRgb(255, 0, 0));
+    EXPECT_EQ(frame.picture.pixel(0, 0), qRgb(0, 255, 0));
+    EXPECT_EQ(pipeline.counters().partial, 1u);
+    EXPECT_EQ(desktop.screenCaptures, 0);
+}
 
 }  // namespace
 }  // namespace vz::test

@@ -171,7 +171,11 @@ class AreaTest(e2e.DisplayTest):
         with self.vivivoz(config_dir=self.config.name) as app:
             icon = app.wait_for_tray_icon()
 
-            # The first tick brings the parked pointer in.
+            # A tick brings a pointer on the second monitor in, and the
+            # barriers stand from then on. (The parked pointer is no proof: on
+            # some desks the server moves a pointer parked off every monitor
+            # onto the primary before the program has ticked.)
+            x11.warp(2500, 500)
             e2e.wait_until("the pointer on the primary monitor", lambda: pointer()[0] < 1920, 10, 0.05)
 
             # Relative motion toward the second monitor stops at the edge.

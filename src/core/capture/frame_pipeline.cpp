@@ -197,7 +197,9 @@ bool FramePipeline::captureScreen(const CaptureRequest& request, QImage& picture
     QRegion changed;
     if (tracked) changed = (sources_.changes->takeChanges() & request.source).translated(-request.source.topLeft());
     // Where the tracker wants the pixels read after it (see ScreenChanges).
-    ScreenCapture* const screen = tracked && sources_.changes->copies() ? sources_.changes->copies() : sources_.screen;
+    ScreenCapture* screen = sources_.screen;
+    if (tracked)
+        if (ScreenCapture* own = sources_.changes->copies()) screen = own;
     const QImage& base = overlay ? raw_ : base_;
     bool full = !(tracked && sameShape && rawValid_ && rawSource_ == request.source && !base.isNull());
     QVector<QRect> rects;

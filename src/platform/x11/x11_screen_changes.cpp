@@ -49,10 +49,12 @@ QRegion X11ScreenChanges::takeChanges() {
     // drawn before the server handles this is in the copies that follow it
     // on this connection (see copies()). Drawing reported before and drawn
     // again before this is in those copies too, and reported no more. The
-    // request is not waited for: it can only fail if the server no longer
-    // knew our damage object, which lives as long as this connection.
+    // request goes out with the first copy (or the next call's XPending,
+    // which flushes: until then only areas reported and not copied, which
+    // the caller did not want, can hide a drawing). It is not waited for:
+    // it can only fail if the server no longer knew our damage object,
+    // which lives as long as this connection.
     XDamageSubtract(display, damage_, 0, 0);
-    XFlush(display);
     return changes;
 }
 

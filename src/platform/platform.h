@@ -168,6 +168,10 @@ public:
     // and the pixels read in order on one connection). Null: any
     // ScreenCapture sees it. Used from the same thread as takeChanges().
     virtual ScreenCapture* copies() { return nullptr; }
+    // False only when surely nothing was drawn since takeChanges() and the
+    // copies after it, so a caller may skip asking. Cheap (no request to the
+    // system) and safe from any thread while another uses the tracker.
+    virtual bool mayHaveChanged() const { return true; }
 };
 
 // Single-instance lock: held for the life of the process, released by the

@@ -249,6 +249,25 @@ TEST_F(X11Platform, PointerPositionAndCursor) {
     EXPECT_TRUE(visible);
 }
 
+// The shape is fetched again when the server says it changed (each change
+// of shape is an event), and only then.
+TEST_F(X11Platform, CursorShapeFollowsItsChanges) {
+    if (qgetenv("VIVIVOZ_E2E_DESK") != "xfce") GTEST_SKIP() << "Xvfb keeps showing the cursor it started with";
+    QCursor::setPos(QPoint(2500, 900));  // over the root window
+    X11TestClient client;
+    ASSERT_TRUE(client.ok());
+    QImage cursor;
+    QPoint hotSpot;
+    ASSERT_TRUE(platform.pointer->cursorImage(cursor, hotSpot));
+    for (const unsigned shape : {34u, 60u}) {  // XC_crosshair, XC_hand2
+        const QImage before = cursor;
+        client.setRootCursor(shape);
+        EXPECT_TRUE(waitUntil([&] { return platform.pointer->cursorImage(cursor, hotSpot) && cursor != before; }))
+            << shape;
+    }
+    client.setRootCursor(0);
+}
+
 TEST_F(X11Platform, WindowCaptureSeesObscuredPartsAndVanishedWindowFails) {
     auto window = std::make_unique<PatternWindow>();
     window->single = kBlue;
@@ -496,12 +515,22 @@ TEST_F(X11WindowList, DrawingOnTheRootShowsUpOnce) {
     };
     take();  // whatever happened before
     EXPECT_TRUE(take().isEmpty());
+    EXPECT_FALSE(changes.mayHaveChanged());
 
     // On the first monitor and on the second; away from every window.
     const QRect first(1300, 700, 37, 23), second(2700, 600, 50, 40);
     client.fillRoot(first, kYellow);
+    EXPECT_TRUE(waitUntil([&] { return changes.mayHaveChanged(); }));
     EXPECT_EQ(take(), QRegion(first));
     EXPECT_TRUE(take().isEmpty());
+    EXPECT_FALSE(changes.mayHaveChanged());
+
+    // Drawn before a copy: its report arrives ahead of the copy's reply and
+    // is read with it, off the socket, and still counts.
+    client.fillRoot(second, kYellow);
+    EXPECT_TRUE(copies->captureScreen(QRect(0, 0, 1, 1), probe));
+    EXPECT_TRUE(changes.mayHaveChanged());
+    EXPECT_EQ(take(), QRegion(second));
 
     client.fillRoot(first, kGreen);
     client.fillRoot(second, kGreen);

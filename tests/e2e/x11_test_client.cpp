@@ -78,6 +78,18 @@ void X11TestClient::iconify(unsigned long window) {
     XSync(display_, False);
 }
 
+void X11TestClient::setRootCursor(unsigned shape) {
+    const Window root = DefaultRootWindow(display_);
+    if (shape == 0) {
+        XUndefineCursor(display_, root);
+    } else {
+        const Cursor cursor = XCreateFontCursor(display_, shape);
+        XDefineCursor(display_, root, cursor);
+        XFreeCursor(display_, cursor);
+    }
+    XSync(display_, False);
+}
+
 void X11TestClient::fillRoot(const QRect& rect, QRgb colour) {
     const Window root = DefaultRootWindow(display_);
     XGCValues values{};

@@ -43,6 +43,9 @@ public:
     void ownSelection(const QByteArray& name, unsigned long window);
     // Fills a rectangle of the root window (not over its children).
     void fillRoot(const QRect& rect, QRgb colour);
+    // Gives the root window the cursor font's `shape` (X11/cursorfont.h);
+    // 0 gives the server's default back.
+    void setRootCursor(unsigned shape);
     // Waits until the server has handled every request sent so far.
     void sync();
 

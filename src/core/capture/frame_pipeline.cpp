@@ -24,6 +24,10 @@ bool sameRequestShape(const CaptureRequest& a, const CaptureRequest& b) {
            a.redPoint == b.redPoint && a.output == b.output;
 }
 
+bool sameRequest(const CaptureRequest& a, const CaptureRequest& b) {
+    return sameRequestShape(a, b) && a.ticket == b.ticket && a.wake == b.wake;
+}
+
 bool sameImage(const QImage& a, const QImage& b) {
     if (a.size() != b.size() || a.format() != b.format()) return false;
     const qsizetype row = qsizetype(a.width()) * a.depth() / 8;
@@ -49,7 +53,25 @@ FramePipeline::~FramePipeline() {
 }
 
 void FramePipeline::request(const CaptureRequest& request) {
-    orders_.update([&](Orders& orders) { orders.request = request; });
+    // The frame made for this very request stands while nothing is drawn:
+    // the worker is not woken to find that out.
+    if (orderedRequest_ && sameRequest(*orderedRequest_, request) &&
+        standing_.load(std::memory_order_acquire) == ordered_ && sources_.changes &&
+        !sources_.changes->mayHaveChanged()) {
+        ++counters_.unchanged;
+        return;
+    }
+    const std::uint64_t number = nextOrder();
+    orderedRequest_ = request;
+    orders_.update([&](Orders& orders) {
+        orders.number = number;
+        orders.request = request;
+    });
+}
+
+std::uint64_t FramePipeline::nextOrder() {
+    orderedRequest_.reset();
+    return ++ordered_;
 }
 
 bool FramePipeline::take(CapturedFrame& frame) {
@@ -63,7 +85,9 @@ void FramePipeline::reset() {
     // The worker forgets before its next request: a changed request shape
     // always makes a full frame, and so does a forgotten last request.
     frames_.clear();
-    orders_.update([](Orders& orders) {
+    const std::uint64_t number = nextOrder();
+    orders_.update([number](Orders& orders) {
+        orders.number = number;
         orders.request.reset();
         orders.forget = true;
     });
@@ -89,7 +113,18 @@ void FramePipeline::carryOut() {
     const RowWorkers::Lend lend(rowWorkers_);
     if (orders->forget) rawValid_ = false;
     if (orders->releaseWindows) ownWindows_.reset();  // closed on the thread that used it
-    if (orders->request) process(*orders->request);
+    if (!orders->request) return;
+    process(*orders->request);
+    if (standsWhileUnchanged(*orders->request)) standing_.store(orders->number, std::memory_order_release);
+}
+
+// True when the newest frame (or the finding that nothing changed) answers
+// `request` until the tracker sees something drawn: the screen's copy is
+// whole and current, and no pointer is drawn in (the pointer moves without
+// drawing on the screen).
+bool FramePipeline::standsWhileUnchanged(const CaptureRequest& request) const {
+    return request.kind == CaptureRequest::Kind::Screen && !request.cursor && !request.redPoint && sources_.changes &&
+           sources_.changes->available() && rawValid_ && rawSource_ == request.source && !request.source.isEmpty();
 }
 
 void FramePipeline::process(const CaptureRequest& request) {

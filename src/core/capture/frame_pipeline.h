@@ -13,7 +13,8 @@
 // buffer is brought up to date from the previous frame in those places
 // only, and only the output pixels the change reaches are scaled again.
 // Each frame says what changed since the frame before it, so a view paints
-// only that.
+// only that. A request that repeats the last one while the tracker has seen
+// nothing drawn does not even wake the worker.
 
 #include "core/capture/frame_buffers.h"
 #include "core/scaling/row_workers.h"
@@ -115,12 +116,15 @@ signals:
 private:
     // What the worker is asked to do next; newer orders merge into waiting ones.
     struct Orders {
+        std::uint64_t number = 0;  // the newest order merged in
         std::optional<CaptureRequest> request;
         bool forget = false;          // the next request makes a full frame
         bool releaseWindows = false;  // close the window service of our own
     };
+    std::uint64_t nextOrder();
     void carryOut();
     void process(const CaptureRequest& request);
+    bool standsWhileUnchanged(const CaptureRequest& request) const;
     bool captureScreen(const CaptureRequest& request, QImage& picture, std::optional<QRegion>& change);
     void scale(CapturedFrame& frame, const std::optional<QRegion>& change);
     void publish(CapturedFrame&& frame, bool wake);
@@ -135,6 +139,14 @@ private:
     Mailbox<Orders> orders_;         // to the worker
     Mailbox<CapturedFrame> frames_;  // to the owner's thread: the newest finished frame
     Mailbox<bool> failures_;         // to the owner's thread: a capture failed
+
+    // Owner's side: the newest order and its request, to tell whether a
+    // request would only repeat it.
+    std::uint64_t ordered_ = 0;
+    std::optional<CaptureRequest> orderedRequest_;
+    // The number of the newest order carried out whose frame stands as long
+    // as the change tracker sees nothing drawn (0: none).
+    std::atomic<std::uint64_t> standing_{0};
 
     // Worker-side state. The source as it is now, no pointer drawn: the
     // newest frame itself without an overlay (shared, only read), else

@@ -120,6 +120,7 @@ public:
     explicit FakeScreenChanges(FakeDesktop& d) : d_(d) {}
     bool available() const override { return d_.screenChangesAvailable; }
     QRegion takeChanges() override { return std::exchange(d_.screenChanges, QRegion()); }
+    bool mayHaveChanged() const override { return !d_.screenQuietKnown || !d_.screenChanges.isEmpty(); }
 
 private:
     FakeDesktop& d_;

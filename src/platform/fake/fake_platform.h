@@ -61,8 +61,11 @@ struct FakeDesktop {
     FakeCounter openWindowServices;
     QRegion screenChanges;                // handed out and cleared by takeChanges()
     bool screenChangesAvailable = false;  // tests that track changes switch it on
-    QSet<QString>* heldLocks = nullptr;   // shared between "processes" of one test
-    QString lockError;                    // non-empty: acquiring fails with this
+    // The tracker tells when nothing was drawn: mayHaveChanged() is false
+    // while screenChanges is empty. Off: it always says it may have.
+    bool screenQuietKnown = false;
+    QSet<QString>* heldLocks = nullptr;  // shared between "processes" of one test
+    QString lockError;                   // non-empty: acquiring fails with this
     // Prompter script and record.
     std::deque<Prompter::Answer> answers;  // next answers; empty: the default answer
     std::deque<bool> checkBoxAnswers;      // informWithCheckBox: box state chosen by the "user"

@@ -4,12 +4,14 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
+#include <poll.h>
 
 namespace vz::x11 {
 
 X11ScreenChanges::X11ScreenChanges(std::shared_ptr<Connection> connection)
-    : connection_(std::move(connection)), copies_(connection_) {
+    : connection_(std::move(connection)), copies_(*this) {
     Display* display = connection_->display();
+    socket_ = ConnectionNumber(display);
     int event = 0, error = 0;
     if (!connection_->hasFixes() || !XDamageQueryExtension(display, &event, &error)) return;
     int major = 1, minor = 1;
@@ -35,6 +37,9 @@ QRegion X11ScreenChanges::takeChanges() {
     Display* display = connection_->display();
     // XPending reads what has arrived without asking the server; events the
     // copies' replies brought in are already queued.
+    // Cleared first: what arrives from here on is in the queue when we
+    // read it, or on the socket, or noted by a copy.
+    queued_.store(false, std::memory_order_relaxed);
     if (XPending(display) == 0) return QRegion();
     QRegion changes;
     while (XEventsQueued(display, QueuedAlready) > 0) {
@@ -56,6 +61,33 @@ QRegion X11ScreenChanges::takeChanges() {
     // which lives as long as this connection.
     XDamageSubtract(display, damage_, 0, 0);
     return changes;
+}
+
+}  // namespace vz::x11
+
+namespace vz::x11 {
+
+bool X11ScreenChanges::mayHaveChanged() const {
+    if (!damage_ || queued_.load(std::memory_order_acquire)) return true;
+    // Readable, or broken: either way the next takeChanges() is to look.
+    pollfd socket{socket_, POLLIN, 0};
+    return ::poll(&socket, 1, 0) != 0;
+}
+
+void X11ScreenChanges::noteQueued() {
+    if (XEventsQueued(connection_->display(), QueuedAlready) > 0) queued_.store(true, std::memory_order_release);
+}
+
+bool X11ScreenChanges::Copies::captureScreen(const QRect& rect, QImage& into) {
+    const bool done = capture_.captureScreen(rect, into);
+    owner_.noteQueued();
+    return done;
+}
+
+bool X11ScreenChanges::Copies::captureScreenAt(const QRect& rect, QImage& into, QPoint at) {
+    const bool done = capture_.captureScreenAt(rect, into, at);
+    owner_.noteQueued();
+    return done;
 }
 
 }  // namespace vz::x11

@@ -7,6 +7,7 @@
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_screen_capture.h"
 
+#include <atomic>
 #include <memory>
 
 namespace vz::x11 {
@@ -29,12 +30,32 @@ public:
     // again. Copies on another connection could overtake the clearing, and
     // a second drawing of an area already reported would then be lost.
     ScreenCapture* copies() override { return damage_ ? &copies_ : nullptr; }
+    // True when events wait in Xlib's queue (read while a copy waited for
+    // its reply) or on the connection's socket; asks the server nothing.
+    bool mayHaveChanged() const override;
 
 private:
+    // The copies, noting after each one whether events were read with its
+    // reply: the socket no longer shows those.
+    class Copies final : public ScreenCapture {
+    public:
+        explicit Copies(X11ScreenChanges& owner) : owner_(owner), capture_(owner.connection_) {}
+        bool captureScreen(const QRect& rect, QImage& into) override;
+        bool captureScreenAt(const QRect& rect, QImage& into, QPoint at) override;
+        bool usesSharedMemory() const override { return capture_.usesSharedMemory(); }
+
+    private:
+        X11ScreenChanges& owner_;
+        X11ScreenCapture capture_;
+    };
+    void noteQueued();
+
     std::shared_ptr<Connection> connection_;
-    X11ScreenCapture copies_;
-    unsigned long damage_ = 0;  // the Damage object on the root, 0 when unavailable
-    int notifyEvent_ = 0;       // the DamageNotify event's type on this connection
+    Copies copies_;
+    unsigned long damage_ = 0;        // the Damage object on the root, 0 when unavailable
+    int notifyEvent_ = 0;             // the DamageNotify event's type on this connection
+    int socket_ = -1;                 // the connection's socket
+    std::atomic<bool> queued_{true};  // events may wait in Xlib's queue
 };
 
 }  // namespace vz::x11

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <random>
 #include <string>
 #include <utility>
@@ -176,49 +178,118 @@ INSTANTIATE_TEST_SUITE_P(Views, FramePipelineChangesTest,
                              return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
                          });
 
+// A screen of one colour, for trackers that copy through their own.
+struct FilledCapture : ScreenCapture {
+    bool captureScreen(const QRect& rect, QImage& into) override {
+        if (fails) return false;
+        into = QImage(rect.size(), QImage::Format_RGB32);
+        into.fill(colour);
+        return true;
+    }
+    bool usesSharedMemory() const override { return false; }
+    QRgb colour = qRgb(0, 255, 0);
+    bool fails = false;
+};
+
+// A tracker that copies through its own capture and knows when nothing was
+// drawn (its `pending` is empty).
+struct OwnCopiesTracker : ScreenChanges {
+    bool available() const override { return true; }
+    QRegion takeChanges() override {
+        ++asked;
+        return std::exchange(pending, QRegion());
+    }
+    ScreenCapture* copies() override { return &own; }
+    bool mayHaveChanged() const override { return !pending.isEmpty(); }
+    QRegion pending;
+    FilledCapture own;
+    int asked = 0;  // how often the worker asked
+};
+
+struct TrackedPipeline {
+    TrackedPipeline() {
+        FrameSources sources;
+        sources.screen = platform.screen.get();
+        sources.pointer = platform.capturePointer.get();
+        sources.changes = &tracker;
+        pipeline = std::make_unique<FramePipeline>(sources, FramePipeline::Mode::Inline);
+        request.source = QRect(100, 50, 64, 48);
+        request.output = {QSize(64, 48), ViewFit::Normal, 1.0f};
+    }
+    FakeDesktop desktop;
+    Platform platform = makeFakePlatform(desktop);
+    OwnCopiesTracker tracker;
+    std::unique_ptr<FramePipeline> pipeline;
+    CaptureRequest request;
+    CapturedFrame frame;
+};
+
 // A tracker whose changes must be copied through its own copies (X11 reads
 // them on its connection, after clearing the damage): the first whole frame
 // and the partial ones alike go there, never to the screen.
 TEST(FramePipelineTrackerCopies, TrackedFramesAreCopiedThroughTheTracker) {
-    struct Filled : ScreenCapture {
-        bool captureScreen(const QRect& rect, QImage& into) override {
-            into = QImage(rect.size(), QImage::Format_RGB32);
-            into.fill(colour);
-            return true;
-        }
-        bool usesSharedMemory() const override { return false; }
-        QRgb colour = qRgb(0, 255, 0);
-    };
-    struct Tracker : ScreenChanges {
-        bool available() const override { return true; }
-        QRegion takeChanges() override { return std::exchange(pending, QRegion()); }
-        ScreenCapture* copies() override { return &own; }
-        QRegion pending;
-        Filled own;
-    };
-    FakeDesktop desktop;
-    Platform platform = makeFakePlatform(desktop);
-    Tracker tracker;
-    FrameSources sources;
-    sources.screen = platform.screen.get();
-    sources.changes = &tracker;
-    FramePipeline pipeline(sources, FramePipeline::Mode::Inline);
-    CaptureRequest request;
-    request.source = QRect(100, 50, 64, 48);
-    request.output = {QSize(64, 48), ViewFit::Normal, 1.0f};
+    TrackedPipeline t;
+    t.pipeline->request(t.request);
+    ASSERT_TRUE(t.pipeline->take(t.frame));
+    EXPECT_EQ(t.frame.picture.pixel(63, 47), qRgb(0, 255, 0));
+    t.tracker.own.colour = qRgb(255, 0, 0);
+    t.tracker.pending = QRegion(110, 60, 5, 5);
+    t.pipeline->request(t.request);
+    ASSERT_TRUE(t.pipeline->take(t.frame));
+    EXPECT_EQ(t.frame.picture.pixel(12, 12), qRgb(255, 0, 0));
+    EXPECT_EQ(t.frame.picture.pixel(0, 0), qRgb(0, 255, 0));
+    EXPECT_EQ(t.pipeline->counters().partial, 1u);
+    EXPECT_EQ(t.desktop.screenCaptures, 0);
+}
 
-    CapturedFrame frame;
-    pipeline.request(request);
-    ASSERT_TRUE(pipeline.take(frame));
-    EXPECT_EQ(frame.picture.pixel(63, 47), qRgb(0, 255, 0));
-    tracker.own.colour = qRgb(255, 0, 0);
-    tracker.pending = QRegion(110, 60, 5, 5);
-    pipeline.request(request);
-    ASSERT_TRUE(pipeline.take(frame));
-    EXPECT_EQ(frame.picture.pixel(12, 12), qRgb(255, 0, 0));
-    EXPECT_EQ(frame.picture.pixel(0, 0), qRgb(0, 255, 0));
-    EXPECT_EQ(pipeline.counters().partial, 1u);
-    EXPECT_EQ(desktop.screenCaptures, 0);
+// With a tracker that can tell nothing was drawn, a request repeating the
+// last one is answered without the worker; anything that could make the
+// frame stale still reaches it.
+TEST(FramePipelineQuietTracker, OnlyARepeatWithNothingDrawnIsLeftOut) {
+    using Change = std::function<void(TrackedPipeline&)>;
+    const struct {
+        const char* name;
+        Change between;  // before the repeat
+        bool reachesWorker;
+    } cases[] = {
+        {"nothing drawn", [](TrackedPipeline&) {}, false},
+        {"drawn", [](TrackedPipeline& t) { t.tracker.pending = QRegion(110, 60, 5, 5); }, true},
+        {"drawn elsewhere", [](TrackedPipeline& t) { t.tracker.pending = QRegion(0, 0, 5, 5); }, true},
+        {"cursor drawn in", [](TrackedPipeline& t) { t.request.cursor = true; }, true},
+        {"red point drawn in", [](TrackedPipeline& t) { t.request.redPoint = true; }, true},
+        {"another source", [](TrackedPipeline& t) { t.request.source.translate(1, 0); }, true},
+        {"another ticket", [](TrackedPipeline& t) { ++t.request.ticket; }, true},
+        {"another view", [](TrackedPipeline& t) { t.request.output.view = QSize(32, 24); }, true},
+        {"after a reset", [](TrackedPipeline& t) { t.pipeline->reset(); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrackedPipeline t;
+        t.pipeline->request(t.request);
+        ASSERT_TRUE(t.pipeline->take(t.frame));
+        ASSERT_EQ(t.tracker.asked, 1);
+
+        c.between(t);
+        const int before = t.tracker.asked;
+        t.pipeline->request(t.request);
+        EXPECT_EQ(t.tracker.asked > before, c.reachesWorker);
+        // Asked again with nothing drawn since: only a frame without a
+        // pointer drawn in stands.
+        const int after = t.tracker.asked;
+        t.pipeline->request(t.request);
+        EXPECT_EQ(t.tracker.asked > after, t.request.cursor || t.request.redPoint);
+    }
+
+    // A failed copy leaves nothing standing: the next request tries again.
+    TrackedPipeline t;
+    t.tracker.own.fails = true;
+    t.pipeline->request(t.request);
+    t.pipeline->request(t.request);
+    EXPECT_EQ(t.tracker.asked, 2);
+    EXPECT_EQ(t.pipeline->counters().failures, 2u);
+    t.tracker.own.fails = false;
+    t.pipeline->request(t.request);
+    EXPECT_TRUE(t.pipeline->take(t.frame));
 }
 
 }  // namespace

@@ -149,16 +149,31 @@ def status_notifier_items(bus=None):
 
 def xfce_tray_icon():
     """Where xfce4-panel's tray shows the program's icon (the tray's own
-    area in the panel; the program's is the only item there), or None while
-    the program has no item registered."""
+    area in the panel; the program's is the only item there), or None until
+    the panel shows it.
+
+    The item's registration is not enough: the panel adds its button after
+    reading the item's properties, and on a busy machine a click in between
+    lands on the empty tray and is lost. The empty area has the panel's two
+    colours; the button is there once the item's picture is drawn and holds
+    still (the panel lays the area out again as the button comes)."""
     if not status_notifier_items():
         return None
     for win in window_tree().walk():
         if win.cls == '"xfce4-panel" "Xfce4-panel"' and win.h >= 20:
             for child in win.walk():
                 if child is not win and child.w > 1 and child.h > 1:
-                    return child
+                    first = grab(child.x, child.y, child.w, child.h)
+                    if len(distinct_colours(first[2])) <= 2:
+                        return None
+                    time.sleep(0.2)
+                    return child if grab(child.x, child.y, child.w, child.h) == first else None
     return None
+
+
+def distinct_colours(rgb):
+    """The set of RGB triples in a picture's bytes."""
+    return {rgb[i:i + 3] for i in range(0, len(rgb), 3)}
 
 
 def tray_icon():

@@ -513,7 +513,15 @@ TEST_F(X11WindowList, DrawingOnTheRootShowsUpOnce) {
         EXPECT_TRUE(copies->captureScreen(QRect(0, 0, 1, 1), probe));
         return region;
     };
-    take();  // whatever happened before
+    // Whatever happened before, until the desk has held still a while: the
+    // window manager takes down the frames of earlier tests' windows in its
+    // own time, and the root shows through where they were.
+    QElapsedTimer still;
+    still.start();
+    EXPECT_TRUE(waitUntil([&] {
+        if (!take().isEmpty()) still.restart();
+        return still.elapsed() >= 500;
+    }));
     EXPECT_TRUE(take().isEmpty());
     EXPECT_FALSE(changes.mayHaveChanged());
 

@@ -50,7 +50,10 @@ X11BandSurface::X11BandSurface(std::unique_ptr<Connection> connection, unsigned 
     scrollGc_ = XCreateGC(d, window_, GCGraphicsExposures, &values);
     values.graphics_exposures = False;
     drawGc_ = XCreateGC(d, window_, GCGraphicsExposures, &values);
-    XFlush(d);
+    // A round trip: once open() returns, the selection is in force, so an
+    // exposure that other clients cause from then on is reported. (Flushed
+    // only, it could still wait in the server behind their drawing.)
+    XSync(d, False);
 }
 
 X11BandSurface::~X11BandSurface() {

@@ -147,10 +147,19 @@ def status_notifier_items(bus=None):
     return re.findall(r"'([^']+)'", done.stdout) if done.returncode == 0 else []
 
 
+def xfce_tray_area():
+    """The tray's own area in xfce4-panel, or None."""
+    for win in window_tree().walk():
+        if win.cls == '"xfce4-panel" "Xfce4-panel"' and win.h >= 20:
+            for child in win.walk():
+                if child is not win and child.w > 1 and child.h > 1:
+                    return child
+    return None
+
+
 def xfce_tray_icon():
-    """Where xfce4-panel's tray shows the program's icon (the tray's own
-    area in the panel; the program's is the only item there), or None until
-    the panel shows it.
+    """Where xfce4-panel's tray shows the program's icon (the tray's area;
+    the program's is the only item there), or None until the panel shows it.
 
     The item's registration is not enough: the panel adds its button after
     reading the item's properties, and on a busy machine a click in between
@@ -159,21 +168,15 @@ def xfce_tray_icon():
     still (the panel lays the area out again as the button comes)."""
     if not status_notifier_items():
         return None
-    for win in window_tree().walk():
-        if win.cls == '"xfce4-panel" "Xfce4-panel"' and win.h >= 20:
-            for child in win.walk():
-                if child is not win and child.w > 1 and child.h > 1:
-                    first = grab(child.x, child.y, child.w, child.h)
-                    if len(distinct_colours(first[2])) <= 2:
-                        return None
-                    time.sleep(0.2)
-                    return child if grab(child.x, child.y, child.w, child.h) == first else None
-    return None
-
-
-def distinct_colours(rgb):
-    """The set of RGB triples in a picture's bytes."""
-    return {rgb[i:i + 3] for i in range(0, len(rgb), 3)}
+    area = xfce_tray_area()
+    if area is None:
+        return None
+    first = grab(area.x, area.y, area.w, area.h)
+    rgb = first[2]
+    if len({rgb[i:i + 3] for i in range(0, len(rgb), 3)}) <= 2:  # the panel's colours alone
+        return None
+    time.sleep(0.2)
+    return area if grab(area.x, area.y, area.w, area.h) == first else None
 
 
 def tray_icon():

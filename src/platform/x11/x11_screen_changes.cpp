@@ -53,13 +53,18 @@ QRegion X11ScreenChanges::takeChanges() {
     // Whatever is drawn from here on is reported by new events; what was
     // drawn before the server handles this is in the copies that follow it
     // on this connection (see copies()). Drawing reported before and drawn
-    // again before this is in those copies too, and reported no more. The
-    // request goes out with the first copy (or the next call's XPending,
-    // which flushes: until then only areas reported and not copied, which
-    // the caller did not want, can hide a drawing). It is not waited for:
-    // it can only fail if the server no longer knew our damage object,
-    // which lives as long as this connection.
+    // again before this is in those copies too, and reported no more.
+    //
+    // Sent at once, not with the first copy: when the change lies outside
+    // what the caller copies, no copy follows, and until the server clears
+    // the damage, drawing where it was reported makes no new event. Left in
+    // the buffer until the next call, the mirrored area's next drawing went
+    // unreported at one look in three while another client drew there at
+    // 60 Hz (the output's own painting makes such changes at every frame).
+    // It is not waited for: it can only fail if the server no longer knew
+    // our damage object, which lives as long as this connection.
     XDamageSubtract(display, damage_, 0, 0);
+    XFlush(display);
     return changes;
 }
 

@@ -5,6 +5,7 @@
 // fake/ (deterministic, scriptable, for tests).
 
 #include "platform/band_sink.h"
+#include "platform/picture_surface.h"
 
 #include <QByteArray>
 #include <QFlags>
@@ -388,6 +389,12 @@ struct Platform {
     // thread and its paint, serialised by the band's lock). Null when there
     // is no display; the function returns null when the window cannot be used.
     std::function<std::unique_ptr<BandSink>(WindowId window)> openBandSurface;
+    // A picture view's surface: draws into the native window `window` over
+    // a connection of its own, from the user-interface thread. A view that
+    // repaints small parts often pays no wait for the server this way (the
+    // toolkit's shared-memory backing store waits for one before it paints
+    // a part it has just sent). Null where the toolkit paints the view.
+    std::function<std::unique_ptr<PictureSurface>(WindowId window)> openPictureSurface;
     // Whether a compositing manager runs, so that a window's opacity shows
     // (asked each time: one may start or stop at any moment). Null when the
     // system cannot tell; opacity is then taken to work.

@@ -1002,32 +1002,44 @@ int main(int argc, char** argv) {
 
 namespace {
 
-class BandSurfaceTest : public X11Platform {
+// A black window of our own (no window manager in between) that a surface
+// draws into over a connection of its own.
+class DrawnWindowTest : public X11Platform {
 protected:
-    static constexpr QRect kWindow{200, 300, 400, 24};
-    void SetUp() override {
-        X11Platform::SetUp();
+    void openWindow(const QRect& geometry) {
         ASSERT_TRUE(client.ok());
         X11TestClient::WindowSetup setup;
-        setup.geometry = kWindow;
+        setup.geometry = geometry;
         setup.background = kBlack;
         setup.overrideRedirect = true;
         window = client.createWindow(setup);
         client.sync();
+    }
+    void TearDown() override {
+        if (window) client.destroyWindow(window);
+    }
+    X11TestClient client;
+    unsigned long window = 0;
+};
+
+class BandSurfaceTest : public DrawnWindowTest {
+protected:
+    static constexpr QRect kWindow{200, 300, 400, 24};
+    void SetUp() override {
+        X11Platform::SetUp();
+        ASSERT_NO_FATAL_FAILURE(openWindow(kWindow));
         surface = vz::x11::X11BandSurface::open(vz::x11::Connection::open(nullptr), window);
         ASSERT_TRUE(surface);
     }
     void TearDown() override {
         surface.reset();
-        if (window) client.destroyWindow(window);
+        DrawnWindowTest::TearDown();
     }
     QImage shot() {
         QImage image;
         EXPECT_TRUE(platform.screen->captureScreen(kWindow, image));
         return image;
     }
-    X11TestClient client;
-    unsigned long window = 0;
     std::unique_ptr<vz::x11::X11BandSurface> surface;
 };
 
@@ -1080,6 +1092,78 @@ TEST_F(BandSurfaceTest, ExposeAndResizeAskForAWholeRepaint) {
     client.sync();
     EXPECT_TRUE(waitUntil([&] { return surface->hasPendingRepaint(); }));
     EXPECT_FALSE(surface->hasPendingRepaint());
+}
+
+}  // namespace
+
+// --- A picture view's surface ------------------------------------------------
+
+#include "platform/x11/x11_window_painter.h"
+
+namespace {
+
+class WindowPainterTest : public DrawnWindowTest {
+protected:
+    static constexpr QRect kWindow{100, 100, 640, 400};
+    void SetUp() override {
+        X11Platform::SetUp();
+        ASSERT_NO_FATAL_FAILURE(openWindow(kWindow));
+        painter = vz::x11::WindowPainter::open(vz::x11::Connection::open(nullptr), window);
+        ASSERT_TRUE(painter);
+    }
+    void TearDown() override {
+        painter.reset();
+        DrawnWindowTest::TearDown();
+    }
+    std::unique_ptr<vz::x11::WindowPainter> painter;
+};
+
+// A picture whose every pixel differs from its neighbours, in another
+// arrangement for each `seed`, so that a part landing off by one shows.
+QImage noisePicture(QSize size, int seed) {
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(
+                x, y,
+                qRgb((x * 7 + y * 13 + seed * 31) & 255, (x * 3 + y * 5 + seed) & 255, (x * y + seed * 17) & 255));
+    return picture;
+}
+
+// Parts large and small, one after the other into the same places: the
+// window shows each put exactly, whether it went through the socket or the
+// shared segment (written again only once the server has read it).
+TEST_F(WindowPainterTest, PutsLandExactlyThroughTheSocketAndSharedMemory) {
+    QImage expected(kWindow.size(), QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    const struct {
+        QRect source;  // in a picture of the window's size
+        QPoint dest;
+    } puts[] = {
+        {QRect(0, 0, 640, 400), QPoint(0, 0)},      // whole: shared memory
+        {QRect(17, 9, 40, 30), QPoint(301, 203)},   // small: the socket
+        {QRect(5, 5, 300, 260), QPoint(100, 80)},   // large again, the segment reused
+        {QRect(0, 0, 320, 240), QPoint(400, 250)},  // large, partly off the window
+        {QRect(600, 390, 40, 10), QPoint(0, 0)},
+    };
+    int seed = 0;
+    for (const auto& put : puts) {
+        const QImage picture = noisePicture(kWindow.size(), ++seed);
+        painter->put(picture, put.source, put.dest);
+        painter->flush();
+        QPainter onExpected(&expected);
+        onExpected.drawImage(put.dest, picture, put.source);
+    }
+    EXPECT_GE(painter->sharedPuts(), platform.screen->usesSharedMemory() ? 3 : 0);
+    painter->fill(QRect(600, 0, 40, 40), QColor(10, 200, 30));
+    painter->flush();
+    QPainter(&expected).fillRect(QRect(600, 0, 40, 40), QColor(10, 200, 30));
+    client.sync();
+    QImage got;
+    EXPECT_TRUE(waitUntil([&] {
+        EXPECT_TRUE(platform.screen->captureScreen(kWindow, got));
+        return got == expected;
+    }));
 }
 
 }  // namespace

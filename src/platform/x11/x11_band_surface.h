@@ -20,9 +20,12 @@
 #include <list>
 #include <memory>
 
+struct _XDisplay;
+
 namespace vz::x11 {
 
 class Connection;
+class WindowPainter;
 
 class X11BandSurface : public BandSink {
 public:
@@ -47,19 +50,15 @@ private:
         unsigned long pixmap;
         QSize size;
     };
-    X11BandSurface(std::unique_ptr<Connection> connection, unsigned long window);
+    explicit X11BandSurface(std::unique_ptr<WindowPainter> painter);
     // Reads the window's events: new size, parts to repaint.
     void readEvents() const;
-    unsigned long pixelOf(QRgb rgb) const;
     unsigned long pixmapFor(const QImage& picture);
 
-    std::unique_ptr<Connection> connection_;
+    std::unique_ptr<WindowPainter> painter_;  // fills and picture copies: no reports
+    _XDisplay* display_;
     unsigned long window_;
     void* scrollGc_ = nullptr;  // reports what it could not copy
-    void* drawGc_ = nullptr;    // fills and picture copies: no reports
-    int depth_ = 24;
-    void* visual_ = nullptr;
-    unsigned long redMask_ = 0xff0000, greenMask_ = 0xff00, blueMask_ = 0xff;
     mutable QSize size_;
     mutable bool repaintPending_ = true;  // the first tick draws everything
     std::list<CachedPixmap> pixmaps_;     // most recently used first

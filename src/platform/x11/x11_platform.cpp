@@ -11,6 +11,7 @@
 #include "platform/x11/x11_pointer_fence.h"
 #include "platform/x11/x11_screen_capture.h"
 #include "platform/x11/x11_screen_changes.h"
+#include "platform/x11/x11_window_painter.h"
 #include "platform/x11/x11_windows.h"
 
 namespace vz {
@@ -55,6 +56,9 @@ Platform makeX11Platform(QString* error) {
     platform.compositing = [shared] { return shared->compositingManagerRunning(); };
     platform.openBandSurface = [](WindowId window) -> std::unique_ptr<BandSink> {
         return x11::X11BandSurface::open(x11::Connection::open(nullptr), window);
+    };
+    platform.openPictureSurface = [](WindowId window) -> std::unique_ptr<PictureSurface> {
+        return x11::WindowPainter::open(x11::Connection::open(nullptr), window);
     };
     return platform;
 }

@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 #include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_shared_image.h"
 
 #include <memory>
 
@@ -26,16 +27,12 @@ public:
 
 private:
     bool grab(const QRect& visible, QImage& into, const QRect& rect);
-    bool grabShm(const QRect& visible, QImage& into, const QRect& rect);
+    bool grabShm(_XImage* image, const QRect& visible, QImage& into, const QRect& rect);
     bool grabPlain(const QRect& visible, QImage& into, const QRect& rect);
-    bool prepareShmImage(QSize size);
-    bool attachSegment(std::size_t size);
-    void releaseShm();
     void giveUpShm(const char* why);
 
-    struct Shm;  // the shared segment (grows only) and the image header over it
     std::shared_ptr<Connection> connection_;
-    std::unique_ptr<Shm> shm_;
+    SharedImage shared_;  // the server writes the copies here
     bool useShm_;
     QSize rootSize_;
 };

@@ -61,6 +61,10 @@ OutputWindow::OutputWindow(Controller& controller, Platform& platform)
 
     surface_ = new SurfaceArea(this);
     outputView = new ImageView(surface_);
+    // Mirrored frames repaint small parts many times a second: the view
+    // paints its own window where it can, so a part costs no wait for the
+    // server.
+    outputView->paintOwnWindow(platform_.openPictureSurface);
     transitionView = new TransitionView(surface_);
     configureOutputTransitions(*transitionView);
     transitionSurface = transitionView;

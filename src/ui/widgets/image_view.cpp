@@ -2,6 +2,7 @@
 
 #include "core/scaling/desk_geometry.h"
 #include "platform/image_copy.h"
+#include "ui/widgets/own_window.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -12,6 +13,23 @@
 
 namespace vz {
 
+namespace {
+
+// The same drawing through a painter: the toolkit's backing store, or an image.
+class PainterSurface : public PictureSurface {
+public:
+    explicit PainterSurface(QPainter& painter) : painter_(painter) {}
+    void fill(const QRect& rect, const QColor& colour) override { painter_.fillRect(rect, colour); }
+    void put(const QImage& picture, const QRect& source, const QPoint& dest) override {
+        painter_.drawImage(dest, picture, source);
+    }
+
+private:
+    QPainter& painter_;
+};
+
+}  // namespace
+
 ImageView::ImageView(QWidget* parent) : QWidget(parent), scratch_(std::make_unique<ResampleScratch>()) {
     // Every pixel is painted by paintEvent: the picture or black.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -19,6 +37,42 @@ ImageView::ImageView(QWidget* parent) : QWidget(parent), scratch_(std::make_uniq
 }
 
 ImageView::~ImageView() = default;
+
+void ImageView::paintOwnWindow(SurfaceOpener open) {
+    if (!open || !ownWindowPossible(true)) return;
+    openSurface_ = std::move(open);
+    native_ = true;
+    takeOwnWindow(*this);
+}
+
+QPaintEngine* ImageView::paintEngine() const { return native_ ? nullptr : QWidget::paintEngine(); }
+
+void ImageView::openSurface() {
+    if (!native_ || surface_ || !testAttribute(Qt::WA_WState_Created)) return;
+    surface_ = openSurface_(WindowId(winId()));
+    if (!surface_) {
+        // The toolkit paints the view after all.
+        native_ = false;
+        setAttribute(Qt::WA_PaintOnScreen, false);
+    }
+    update();
+}
+
+bool ImageView::event(QEvent* e) {
+    if (e->type() == QEvent::WinIdChange && openSurface_) {
+        // A new native window (the window was made again): a surface for it.
+        surface_.reset();
+        native_ = true;
+        setAttribute(Qt::WA_PaintOnScreen);
+        if (internalWinId()) openSurface();
+    }
+    return QWidget::event(e);
+}
+
+void ImageView::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    openSurface();
+}
 
 void ImageView::setPicture(const QImage& picture) {
     if (&picture != &picture_) copyInto(picture, picture_);  // our own picture again: just repaint
@@ -95,35 +149,43 @@ void ImageView::updateScaled() const {
     if (renderView(picture_, layout(), render_, *scratch_)) ++resampleCount_;
 }
 
-void ImageView::paintContent(QPainter& painter, const QRegion& area) const {
+void ImageView::paintContent(PictureSurface& surface, const QRegion& area) const {
     if (!renderValid_) updateScaled();
     const QRect& visible = render_.visible;
-    for (const QRect& r : area.subtracted(visible)) painter.fillRect(r, Qt::black);
+    for (const QRect& r : area.subtracted(visible)) surface.fill(r, Qt::black);
     if (visible.isEmpty()) return;
     // Only the parts asked for are drawn.
     for (const QRect& r : area& visible) {
         if (render_.direct)
-            painter.drawImage(r.topLeft(), picture_,
-                              QRect(render_.sourceAt + (r.topLeft() - visible.topLeft()), r.size()));
+            surface.put(picture_, QRect(render_.sourceAt + (r.topLeft() - visible.topLeft()), r.size()), r.topLeft());
         else
-            painter.drawImage(r.topLeft(), render_.scaled, r.translated(-visible.topLeft()));
+            surface.put(render_.scaled, r.translated(-visible.topLeft()), r.topLeft());
     }
 }
 
 void ImageView::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    // The render is in device pixels: painted at 1/ratio, each of its pixels
-    // lands on one pixel of the screen.
+    // The render is in device pixels: each of its pixels lands on one pixel
+    // of the screen.
     const double ratio = devicePixelRatioF();
+    const QRegion area = desk::covering(event->region(), ratio) & QRect(QPoint(0, 0), pixelSize());
+    if (surface_) {
+        paintContent(*surface_, area);
+        surface_->flush();
+        return;
+    }
+    if (native_) return;  // no surface yet: it paints everything once opened
+    QPainter painter(this);
     if (ratio != 1.0) painter.scale(1.0 / ratio, 1.0 / ratio);
-    paintContent(painter, desk::covering(event->region(), ratio) & QRect(QPoint(0, 0), pixelSize()));
+    PainterSurface onPainter(painter);
+    paintContent(onPainter, area);
 }
 
 QImage ImageView::rendered() const {
     if (width() <= 0 || height() <= 0) return {};
     QImage image(pixelSize(), QImage::Format_RGB32);
     QPainter painter(&image);
-    paintContent(painter, QRegion(image.rect()));
+    PainterSurface onImage(painter);
+    paintContent(onImage, QRegion(image.rect()));
     return image;
 }
 

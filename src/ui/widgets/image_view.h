@@ -3,13 +3,19 @@
 // it, paints the rest black and scales with our resampler. The scaled result
 // is cached: it is recomputed only when the picture, the view size, the mode
 // or the factor change, never on a mere repaint.
+//
+// A view told to paint its own window (the output's, which repaints small
+// parts many times a second) draws through a surface of the platform's
+// instead of the toolkit's backing store, where the platform offers one.
 
 #include "core/scaling/view_render.h"
+#include "platform/platform.h"
 
 #include <QImage>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace vz {
@@ -19,6 +25,14 @@ class ImageView : public QWidget {
 public:
     explicit ImageView(QWidget* parent = nullptr);
     ~ImageView() override;
+
+    using SurfaceOpener = std::function<std::unique_ptr<PictureSurface>(WindowId window)>;
+    // Paints through a surface that `open` makes for the view's own native
+    // window, where that is possible (X11); call before the view is shown.
+    // A surface that cannot be opened leaves the painting to the toolkit.
+    void paintOwnWindow(SurfaceOpener open);
+    // True while the view paints through such a surface.
+    bool paintsOwnWindow() const { return surface_ != nullptr; }
 
     // Copies `picture` into the view's own buffer (reused when the size is
     // unchanged) and repaints.
@@ -61,6 +75,9 @@ signals:
     void doubleClicked();
 
 protected:
+    QPaintEngine* paintEngine() const override;
+    bool event(QEvent*) override;
+    void showEvent(QShowEvent*) override;
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void mouseDoubleClickEvent(QMouseEvent*) override;
@@ -68,7 +85,8 @@ protected:
 private:
     void invalidate();
     void updateScaled() const;
-    void paintContent(QPainter& painter, const QRegion& area) const;
+    void paintContent(PictureSurface& surface, const QRegion& area) const;
+    void openSurface();
     ViewLayout layout() const { return {pixelSize(), fit_, factor_}; }
     QImage picture_;
     std::uint64_t pictureFrame_ = 0;  // the frame picture_ holds (setFramePicture); 0: another picture
@@ -80,6 +98,9 @@ private:
     std::unique_ptr<ResampleScratch> scratch_;
     ViewFit fit_ = ViewFit::Optimal;
     float factor_ = 1.0f;
+    SurfaceOpener openSurface_;
+    bool native_ = false;  // the toolkit does not paint the view's window
+    std::unique_ptr<PictureSurface> surface_;
 };
 
 }  // namespace vz

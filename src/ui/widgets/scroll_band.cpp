@@ -1,9 +1,9 @@
 #include "ui/widgets/scroll_band.h"
 
 #include "core/scaling/desk_geometry.h"
+#include "ui/widgets/own_window.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -25,13 +25,8 @@ ScrollBand::ScrollBand(Platform& platform, QWidget* parent, Clock* clock) : QWid
 
     // The band draws its own window from the tick thread: a native window of
     // its own that the toolkit neither fills nor paints over.
-    native_ = bool(platform_.openBandSurface) && QGuiApplication::platformName() == QLatin1String("xcb");
-    if (native_) {
-        setAttribute(Qt::WA_NativeWindow);
-        setAttribute(Qt::WA_DontCreateNativeAncestors);
-        setAttribute(Qt::WA_PaintOnScreen);
-        setAttribute(Qt::WA_NoSystemBackground);
-    }
+    native_ = ownWindowPossible(bool(platform_.openBandSurface));
+    if (native_) takeOwnWindow(*this);
     setAttribute(Qt::WA_OpaquePaintEvent);
     ticker_->setLoopSpacing(1);
     ticker_->setEveryTickReported(true);

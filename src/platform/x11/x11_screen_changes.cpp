@@ -56,11 +56,10 @@ QRegion X11ScreenChanges::takeChanges() {
     // again before this is in those copies too, and reported no more.
     //
     // Sent at once, not with the first copy: when the change lies outside
-    // what the caller copies, no copy follows, and until the server clears
-    // the damage, drawing where it was reported makes no new event. Left in
-    // the buffer until the next call, the mirrored area's next drawing went
-    // unreported at one look in three while another client drew there at
-    // 60 Hz (the output's own painting makes such changes at every frame).
+    // what the caller copies (the output's own painting makes such a change
+    // at every frame), no copy follows. Left in the buffer until the next
+    // call, the drawing in the copied area in between went unreported at one
+    // look in three while another client drew there at 60 Hz.
     // It is not waited for: it can only fail if the server no longer knew
     // our damage object, which lives as long as this connection.
     XDamageSubtract(display, damage_, 0, 0);

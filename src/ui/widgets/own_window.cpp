@@ -5,9 +5,7 @@
 
 namespace vz {
 
-bool ownWindowPossible(bool offered) {
-    return offered && QGuiApplication::platformName() == QLatin1String("xcb");
-}
+bool ownWindowPossible(bool offered) { return offered && QGuiApplication::platformName() == QLatin1String("xcb"); }
 
 void takeOwnWindow(QWidget& widget) {
     widget.setAttribute(Qt::WA_NativeWindow);

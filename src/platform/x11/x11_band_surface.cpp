@@ -19,31 +19,32 @@ std::unique_ptr<X11BandSurface> X11BandSurface::open(std::unique_ptr<Connection>
 }
 
 X11BandSurface::X11BandSurface(std::unique_ptr<WindowPainter> painter)
-    : painter_(std::move(painter)),
-      display_(painter_->connection().display()),
-      window_(painter_->window()),
-      size_(painter_->size()) {
-    Display* d = display_;
+    : painter_(std::move(painter)), size_(painter_->size()) {
+    Display* d = display();
     // Event masks are kept per client: these do not disturb the toolkit's own.
-    XSelectInput(d, window_, ExposureMask | StructureNotifyMask);
+    XSelectInput(d, window(), ExposureMask | StructureNotifyMask);
     XGCValues values{};
     values.graphics_exposures = True;
-    scrollGc_ = XCreateGC(d, window_, GCGraphicsExposures, &values);
+    scrollGc_ = XCreateGC(d, window(), GCGraphicsExposures, &values);
     // A round trip: once open() returns, the selection is in force, so an
     // exposure that other clients cause from then on is reported. (Flushed
     // only, it could still wait in the server behind their drawing.)
     XSync(d, False);
 }
 
+Display* X11BandSurface::display() const { return painter_->connection().display(); }
+
+unsigned long X11BandSurface::window() const { return painter_->window(); }
+
 X11BandSurface::~X11BandSurface() {
-    Display* d = display_;
+    Display* d = display();
     for (const CachedPixmap& p : pixmaps_) XFreePixmap(d, p.pixmap);
     XFreeGC(d, asGc(scrollGc_));
     XSync(d, False);
 }
 
 void X11BandSurface::readEvents() const {
-    Display* d = display_;
+    Display* d = display();
     while (XPending(d) > 0) {
         XEvent event;
         XNextEvent(d, &event);
@@ -51,7 +52,7 @@ void X11BandSurface::readEvents() const {
             case Expose:
             case GraphicsExpose: repaintPending_ = true; break;
             case ConfigureNotify:
-                if (event.xconfigure.window == window_) {
+                if (event.xconfigure.window == window()) {
                     const QSize size(event.xconfigure.width, event.xconfigure.height);
                     if (size != size_) repaintPending_ = true;
                     size_ = size;
@@ -73,7 +74,7 @@ bool X11BandSurface::hasPendingRepaint() const {
 
 void X11BandSurface::scrollLeft(int dx) {
     if (dx <= 0 || dx >= size_.width()) return;
-    XCopyArea(display_, window_, window_, asGc(scrollGc_), dx, 0, unsigned(size_.width() - dx),
+    XCopyArea(display(), window(), window(), asGc(scrollGc_), dx, 0, unsigned(size_.width() - dx),
               unsigned(size_.height()), 0, 0);
 }
 
@@ -87,9 +88,9 @@ unsigned long X11BandSurface::pixmapFor(const QImage& picture) {
             return it->pixmap;
         }
     }
-    Display* d = display_;
+    Display* d = display();
     const Pixmap pixmap =
-        XCreatePixmap(d, window_, unsigned(picture.width()), unsigned(picture.height()), unsigned(painter_->depth()));
+        XCreatePixmap(d, window(), unsigned(picture.width()), unsigned(picture.height()), unsigned(painter_->depth()));
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
     painter_->putTo(pixmap, rgb, rgb.rect(), QPoint(0, 0));
     ++uploads_;
@@ -109,10 +110,10 @@ void X11BandSurface::blit(const QImage& picture, const QRect& source, const QPoi
     const QRect onWindow = QRect(to, from.size()) & QRect(QPoint(0, 0), size_);
     if (onWindow.isEmpty()) return;
     const unsigned long pixmap = pixmapFor(picture);
-    XCopyArea(display_, pixmap, window_, asGc(painter_->drawGc()), from.x(), from.y(), unsigned(from.width()),
+    XCopyArea(display(), pixmap, window(), asGc(painter_->drawGc()), from.x(), from.y(), unsigned(from.width()),
               unsigned(from.height()), to.x(), to.y());
 }
 
-void X11BandSurface::flush() { XFlush(display_); }
+void X11BandSurface::flush() { painter_->flush(); }
 
 }  // namespace vz::x11

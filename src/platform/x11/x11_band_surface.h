@@ -54,11 +54,11 @@ private:
     // Reads the window's events: new size, parts to repaint.
     void readEvents() const;
     unsigned long pixmapFor(const QImage& picture);
+    _XDisplay* display() const;
+    unsigned long window() const;
 
     std::unique_ptr<WindowPainter> painter_;  // fills and picture copies: no reports
-    _XDisplay* display_;
-    unsigned long window_;
-    void* scrollGc_ = nullptr;  // reports what it could not copy
+    void* scrollGc_ = nullptr;                // reports what it could not copy
     mutable QSize size_;
     mutable bool repaintPending_ = true;  // the first tick draws everything
     std::list<CachedPixmap> pixmaps_;     // most recently used first

@@ -39,22 +39,20 @@ ImageView::ImageView(QWidget* parent) : QWidget(parent), scratch_(std::make_uniq
 ImageView::~ImageView() = default;
 
 void ImageView::paintOwnWindow(SurfaceOpener open) {
-    if (!open || !ownWindowPossible(true)) return;
+    if (!ownWindowPossible(bool(open))) return;
     openSurface_ = std::move(open);
-    native_ = true;
     takeOwnWindow(*this);
 }
 
-QPaintEngine* ImageView::paintEngine() const { return native_ ? nullptr : QWidget::paintEngine(); }
+bool ImageView::toolkitPaints() const { return !openSurface_ || !testAttribute(Qt::WA_PaintOnScreen); }
+
+QPaintEngine* ImageView::paintEngine() const { return toolkitPaints() ? QWidget::paintEngine() : nullptr; }
 
 void ImageView::openSurface() {
-    if (!native_ || surface_ || !testAttribute(Qt::WA_WState_Created)) return;
+    if (toolkitPaints() || surface_ || !testAttribute(Qt::WA_WState_Created)) return;
     surface_ = openSurface_(WindowId(winId()));
-    if (!surface_) {
-        // The toolkit paints the view after all.
-        native_ = false;
-        setAttribute(Qt::WA_PaintOnScreen, false);
-    }
+    // Without a surface the toolkit paints the view after all.
+    if (!surface_) setAttribute(Qt::WA_PaintOnScreen, false);
     update();
 }
 
@@ -62,7 +60,6 @@ bool ImageView::event(QEvent* e) {
     if (e->type() == QEvent::WinIdChange && openSurface_) {
         // A new native window (the window was made again): a surface for it.
         surface_.reset();
-        native_ = true;
         setAttribute(Qt::WA_PaintOnScreen);
         if (internalWinId()) openSurface();
     }
@@ -173,7 +170,7 @@ void ImageView::paintEvent(QPaintEvent* event) {
         surface_->flush();
         return;
     }
-    if (native_) return;  // no surface yet: it paints everything once opened
+    if (!toolkitPaints()) return;  // no surface yet: it paints everything once opened
     QPainter painter(this);
     if (ratio != 1.0) painter.scale(1.0 / ratio, 1.0 / ratio);
     PainterSurface onPainter(painter);

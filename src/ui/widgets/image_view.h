@@ -31,8 +31,6 @@ public:
     // window, where that is possible (X11); call before the view is shown.
     // A surface that cannot be opened leaves the painting to the toolkit.
     void paintOwnWindow(SurfaceOpener open);
-    // True while the view paints through such a surface.
-    bool paintsOwnWindow() const { return surface_ != nullptr; }
 
     // Copies `picture` into the view's own buffer (reused when the size is
     // unchanged) and repaints.
@@ -87,6 +85,9 @@ private:
     void updateScaled() const;
     void paintContent(PictureSurface& surface, const QRegion& area) const;
     void openSurface();
+    // False while the view's own window is painted through a surface (or
+    // waits for one).
+    bool toolkitPaints() const;
     ViewLayout layout() const { return {pixelSize(), fit_, factor_}; }
     QImage picture_;
     std::uint64_t pictureFrame_ = 0;  // the frame picture_ holds (setFramePicture); 0: another picture
@@ -99,7 +100,6 @@ private:
     ViewFit fit_ = ViewFit::Optimal;
     float factor_ = 1.0f;
     SurfaceOpener openSurface_;
-    bool native_ = false;  // the toolkit does not paint the view's window
     std::unique_ptr<PictureSurface> surface_;
 };
 

@@ -138,11 +138,17 @@ TEST_P(ResamplerTest, AgreesWithTheExactFilterWithinOneLevel) {
 }
 
 TEST_P(ResamplerTest, PicturesLargeEnoughToSplitOverThreads) {
-    const QImage src = randomPicture(700, 500, 9);
-    for (QSize size : {QSize(300, 200), QSize(1000, 800), QSize(640, 520)}) {
-        const QImage out = scaled(src, size);
-        EXPECT_LE(vzref::maxDifference(out, vzref::resampleExact(src, size.width(), size.height())), 1.0)
-            << size.width() << "x" << size.height();
+    // Sizes whose work goes to the row workers (shrinking, enlarging, both):
+    // the rows split over threads give the picture one thread makes, bit for
+    // bit, which the tests above hold to the exact filter.
+    const QImage src = randomPicture(1400, 1000, 9);
+    ResampleScratch oneThread;
+    oneThread.setKernel(GetParam().kernel);
+    oneThread.setThreaded(false);
+    for (QSize size : {QSize(600, 400), QSize(1500, 1100), QSize(1280, 1040)}) {
+        QImage alone;
+        resample(src, alone, size, oneThread);
+        EXPECT_EQ(scaled(src, size), alone) << size.width() << "x" << size.height();
     }
 }
 

@@ -12,8 +12,11 @@ namespace vz {
 
 namespace {
 
-// Below this many multiply-adds a frame is done on the calling thread.
-constexpr double kThreadedWork = 256.0 * 1024.0;
+// Below this many multiply-adds (about half a millisecond on one core) a
+// frame is done on the calling thread: waking a worker on another core costs
+// more than it saves there, and the mirror's partial frames (a changed part
+// of the screen, at every frame) are mostly of that size.
+constexpr double kThreadedWork = 4.0 * 1024.0 * 1024.0;
 // Chunks per thread: a few, so that a thread slowed by other processes does
 // not hold everyone up, but few enough that the rows each chunk recomputes
 // at its start stay cheap.

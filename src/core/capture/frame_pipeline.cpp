@@ -36,9 +36,6 @@ bool sameImage(const QImage& a, const QImage& b) {
     return true;
 }
 
-// How long a standing frame goes without the worker looking for changes.
-constexpr std::chrono::seconds kLookAtLeastEvery{1};
-
 }  // namespace
 
 FramePipeline::FramePipeline(FrameSources sources, Mode mode)
@@ -57,21 +54,15 @@ FramePipeline::~FramePipeline() {
 
 void FramePipeline::request(const CaptureRequest& request) {
     // The frame made for this very request stands while nothing is drawn:
-    // the worker is not woken to find that out. It still looks once a
-    // second: the quick check has been seen to miss a change (a dialog
-    // closing left on the mirror for good, about one run in two of an
-    // end-to-end test on a loaded machine; the cause is not yet found), and
-    // a missed change is then shown within that second.
-    const auto now = std::chrono::steady_clock::now();
+    // the worker is not woken to find that out.
     if (orderedRequest_ && sameRequest(*orderedRequest_, request) &&
-        standing_.load(std::memory_order_acquire) == ordered_ && now - orderedAt_ < kLookAtLeastEvery &&
-        sources_.changes && !sources_.changes->mayHaveChanged()) {
+        standing_.load(std::memory_order_acquire) == ordered_ && sources_.changes &&
+        !sources_.changes->mayHaveChanged()) {
         ++counters_.unchanged;
         return;
     }
     const std::uint64_t number = nextOrder();
     orderedRequest_ = request;
-    orderedAt_ = now;
     orders_.update([&](Orders& orders) {
         orders.number = number;
         orders.request = request;

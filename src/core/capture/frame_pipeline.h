@@ -28,7 +28,6 @@
 #include <QRect>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -145,7 +144,6 @@ private:
     // request would only repeat it.
     std::uint64_t ordered_ = 0;
     std::optional<CaptureRequest> orderedRequest_;
-    std::chrono::steady_clock::time_point orderedAt_;  // when the worker was last ordered
     // The number of the newest order carried out whose frame stands as long
     // as the change tracker sees nothing drawn (0: none).
     std::atomic<std::uint64_t> standing_{0};

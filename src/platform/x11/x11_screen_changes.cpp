@@ -64,6 +64,8 @@ QRegion X11ScreenChanges::takeChanges() {
     // our damage object, which lives as long as this connection.
     XDamageSubtract(display, damage_, 0, 0);
     XFlush(display);
+    // Writing, xcb also reads what has arrived into a buffer of its own.
+    noteQueued();
     return changes;
 }
 
@@ -79,7 +81,13 @@ bool X11ScreenChanges::mayHaveChanged() const {
 }
 
 void X11ScreenChanges::noteQueued() {
-    if (XEventsQueued(connection_->display(), QueuedAlready) > 0) queued_.store(true, std::memory_order_release);
+    // Not QueuedAlready: xcb reads what arrived while it waited for a reply
+    // or wrote a request into a buffer of its own, which neither Xlib's
+    // queue nor the socket shows. Left there, a change drawn just then went
+    // unseen until something else was drawn (a dialog closing stayed on the
+    // mirror). This moves such events into Xlib's queue; it asks nothing of
+    // the server.
+    if (XEventsQueued(connection_->display(), QueuedAfterReading) > 0) queued_.store(true, std::memory_order_release);
 }
 
 bool X11ScreenChanges::Copies::captureScreen(const QRect& rect, QImage& into) {

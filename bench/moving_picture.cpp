@@ -17,11 +17,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/x11/x11_shared_image.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include <cstdio>
 #include <ctime>
@@ -69,8 +69,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int screen = DefaultScreen(display);
-    if (!XShmQueryExtension(display) || DefaultDepth(display, screen) != 24) {
-        std::fprintf(stderr, "moving_picture: needs MIT-SHM and a 24-bit screen\n");
+    if (DefaultDepth(display, screen) != 24) {
+        std::fprintf(stderr, "moving_picture: needs a 24-bit screen\n");
         return 1;
     }
     // Kept below the windows that open later, as a video under a presentation.
@@ -83,24 +83,13 @@ int main(int argc, char** argv) {
     XMapWindow(display, window);
     XLowerWindow(display, window);
 
-    XShmSegmentInfo segment{};
-    XImage* image = XShmCreateImage(display, DefaultVisual(display, screen), 24, ZPixmap, nullptr, &segment,
-                                    unsigned(width), unsigned(height));
+    // The segment the project's screen capture and window painting use too.
+    vz::x11::SharedImage shared(display);
+    XImage* image = shared.prepare(QSize(width, height));
     if (!image) {
-        std::fprintf(stderr, "moving_picture: cannot make the shared image\n");
+        std::fprintf(stderr, "moving_picture: needs MIT-SHM on a local display\n");
         return 1;
     }
-    segment.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * size_t(height), IPC_CREAT | 0600);
-    void* memory = segment.shmid < 0 ? reinterpret_cast<void*>(-1) : shmat(segment.shmid, nullptr, 0);
-    if (memory == reinterpret_cast<void*>(-1)) {
-        std::fprintf(stderr, "moving_picture: cannot make a shared memory segment\n");
-        return 1;
-    }
-    segment.shmaddr = image->data = static_cast<char*>(memory);
-    segment.readOnly = True;
-    XShmAttach(display, &segment);
-    XSync(display, False);
-    shmctl(segment.shmid, IPC_RMID, nullptr);  // gone once both sides detach
     QImage picture(reinterpret_cast<uchar*>(image->data), width, height, image->bytes_per_line, QImage::Format_RGB32);
     const GC gc = XCreateGC(display, window, 0, nullptr);
 
